@@ -1,0 +1,258 @@
+#include "CatalogTable.h"
+
+// Dynamics and equaliser products, catalog ids 2 to 20.
+namespace duzazederu
+{
+namespace
+{
+using catalog::CatalogEntry;
+using catalog::entry;
+
+// 2 Tovrel
+constexpr ParameterDescriptor tovrel[] = {
+    { "input", "Input", -12.0f, 36.0f, 12.0f, "dB" },
+    { "attack", "Attack", 0.02f, 5.0f, 0.2f, "ms" },
+    { "release", "Release", 20.0f, 1200.0f, 100.0f, "ms" },
+    { "ratio", "Ratio", 2.0f, 20.0f, 4.0f, ":1" },
+    { "output", "Output", -30.0f, 18.0f, -6.0f, "dB" },
+    { "colour", "Iron", 0.0f, 1.0f, 0.25f, "" },
+    { "mix", "Mix", 0.0f, 100.0f, 100.0f, "%" },
+};
+
+// 3 Quendra
+constexpr ParameterDescriptor quendra[] = {
+    { "threshold", "Threshold", -48.0f, 0.0f, -18.0f, "dB" },
+    { "ratio", "Ratio", 1.0f, 10.0f, 4.0f, ":1" },
+    { "attack", "Attack", 0.1f, 100.0f, 10.0f, "ms" },
+    { "release", "Release", 30.0f, 1500.0f, 200.0f, "ms" },
+    { "sc_hpf", "SC HPF", 20.0f, 500.0f, 80.0f, "Hz" },
+    { "knee", "Knee", 0.0f, 18.0f, 6.0f, "dB" },
+    { "makeup", "Makeup", -12.0f, 24.0f, 0.0f, "dB" },
+    { "mix", "Mix", 0.0f, 100.0f, 100.0f, "%" },
+};
+
+// 4 Marvisk
+constexpr ParameterDescriptor marvisk[] = {
+    { "drive", "Drive", 0.0f, 24.0f, 6.0f, "dB" },
+    { "threshold", "Threshold", -36.0f, 0.0f, -12.0f, "dB" },
+    { "recovery", "Recovery", 60.0f, 2000.0f, 400.0f, "ms" },
+    { "balance", "Balance", -6.0f, 6.0f, 0.0f, "dB" },
+    { "attack", "Attack", 1.0f, 100.0f, 20.0f, "ms" },
+    { "warmth", "Warmth", 0.0f, 1.0f, 0.3f, "" },
+    { "output", "Output", -24.0f, 18.0f, -3.0f, "dB" },
+    { "mix", "Mix", 0.0f, 100.0f, 100.0f, "%" },
+};
+
+// 5 Zeltane
+constexpr ParameterDescriptor zeltane[] = {
+    { "crush", "Crush", 0.0f, 100.0f, 60.0f, "%" },
+    { "attack", "Attack", 0.1f, 50.0f, 3.0f, "ms" },
+    { "sustain", "Sustain", 30.0f, 1500.0f, 250.0f, "ms" },
+    { "blend", "Blend", 0.0f, 100.0f, 50.0f, "%" },
+    { "tone", "Tone", 500.0f, 18000.0f, 8000.0f, "Hz" },
+    { "output", "Output", -24.0f, 12.0f, 0.0f, "dB" },
+};
+
+// 6 Brunact
+constexpr ParameterDescriptor brunact[] = {
+    { "attack", "Attack", -18.0f, 18.0f, 3.0f, "dB" },
+    { "sustain", "Sustain", -18.0f, 18.0f, 0.0f, "dB" },
+    { "sensitivity", "Sensitivity", 0.0f, 100.0f, 50.0f, "%" },
+    { "length", "Length", 20.0f, 500.0f, 100.0f, "ms" },
+    { "output", "Output", -24.0f, 12.0f, 0.0f, "dB" },
+    { "mix", "Mix", 0.0f, 100.0f, 100.0f, "%" },
+};
+
+// 7 Olvidra
+constexpr ParameterDescriptor olvidra[] = {
+    { "threshold", "Threshold", -80.0f, 0.0f, -40.0f, "dB" },
+    { "range", "Range", 0.0f, 90.0f, 60.0f, "dB" },
+    { "hold", "Hold", 0.0f, 500.0f, 50.0f, "ms" },
+    { "release", "Release", 5.0f, 1500.0f, 100.0f, "ms" },
+    { "attack", "Attack", 0.05f, 50.0f, 1.0f, "ms" },
+    { "hysteresis", "Hysteresis", 0.0f, 18.0f, 6.0f, "dB" },
+    { "expansion", "Expansion", 1.0f, 20.0f, 8.0f, ":1" },
+    { "mix", "Mix", 0.0f, 100.0f, 100.0f, "%" },
+};
+
+// 8 Pestrel
+constexpr ParameterDescriptor pestrel[] = {
+    { "frequency", "Frequency", 2000.0f, 12000.0f, 6500.0f, "Hz" },
+    { "threshold", "Threshold", -60.0f, 0.0f, -24.0f, "dB" },
+    { "range", "Range", 0.0f, 24.0f, 9.0f, "dB" },
+    { "listen", "Listen", 0.0f, 1.0f, 0.0f, "" },
+    { "width", "Width", 0.4f, 4.0f, 1.0f, "Q" },
+    { "release", "Release", 10.0f, 300.0f, 70.0f, "ms" },
+    { "mix", "Mix", 0.0f, 100.0f, 100.0f, "%" },
+};
+
+// 9 Yrvane
+constexpr ParameterDescriptor yrvane[] = {
+    { "ceiling", "Ceiling", -18.0f, 0.0f, -1.0f, "dB" },
+    { "lookahead", "Lookahead", 0.1f, 10.0f, 5.0f, "ms" },
+    { "release", "Release", 5.0f, 1000.0f, 100.0f, "ms" },
+    { "input", "Input", -12.0f, 36.0f, 0.0f, "dB" },
+    { "mix", "Mix", 0.0f, 100.0f, 100.0f, "%" },
+};
+
+// 10 Skelda
+constexpr ParameterDescriptor skelda[] = {
+    { "low_x", "Low Crossover", 60.0f, 1000.0f, 180.0f, "Hz" },
+    { "high_x", "High Crossover", 1200.0f, 12000.0f, 3500.0f, "Hz" },
+    { "low_threshold", "Low Threshold", -48.0f, 0.0f, -18.0f, "dB" },
+    { "mid_threshold", "Mid Threshold", -48.0f, 0.0f, -18.0f, "dB" },
+    { "high_threshold", "High Threshold", -48.0f, 0.0f, -18.0f, "dB" },
+    { "ratio", "Ratio", 1.0f, 12.0f, 3.0f, ":1" },
+    { "makeup", "Makeup", -12.0f, 24.0f, 0.0f, "dB" },
+    { "mix", "Mix", 0.0f, 100.0f, 100.0f, "%" },
+};
+
+// 11 Dorbisk
+constexpr ParameterDescriptor dorbisk[] = {
+    { "low_boost", "Low Boost", 0.0f, 18.0f, 0.0f, "dB" },
+    { "low_cut", "Low Cut", 0.0f, 18.0f, 0.0f, "dB" },
+    { "low_freq", "Low Frequency", 30.0f, 300.0f, 80.0f, "Hz" },
+    { "high_boost", "High Boost", 0.0f, 18.0f, 0.0f, "dB" },
+    { "high_cut", "High Cut", 0.0f, 18.0f, 0.0f, "dB" },
+    { "high_freq", "High Frequency", 2000.0f, 16000.0f, 8000.0f, "Hz" },
+    { "bandwidth", "Bandwidth", 0.3f, 3.0f, 0.7f, "Q" },
+    { "output", "Output", -18.0f, 12.0f, 0.0f, "dB" },
+};
+
+// 12 Lumvex
+constexpr ParameterDescriptor lumvex[] = {
+    { "hpf", "HPF", 20.0f, 400.0f, 20.0f, "Hz" },
+    { "low", "Low", -18.0f, 18.0f, 0.0f, "dB" },
+    { "mid_freq", "Mid Frequency", 150.0f, 8000.0f, 1000.0f, "Hz" },
+    { "mid_gain", "Mid Gain", -18.0f, 18.0f, 0.0f, "dB" },
+    { "mid_q", "Mid Q", 0.3f, 5.0f, 0.8f, "Q" },
+    { "high", "High", -18.0f, 18.0f, 0.0f, "dB" },
+    { "output", "Output", -18.0f, 18.0f, 0.0f, "dB" },
+    { "mix", "Mix", 0.0f, 100.0f, 100.0f, "%" },
+};
+
+// 13 Harnoda
+constexpr ParameterDescriptor harnoda[] = {
+    { "frequency", "Frequency", 2000.0f, 20000.0f, 10000.0f, "Hz" },
+    { "gain", "Gain", -18.0f, 18.0f, 0.0f, "dB" },
+    { "slope", "Slope", 0.25f, 1.0f, 0.7f, "" },
+    { "output", "Output", -18.0f, 18.0f, 0.0f, "dB" },
+    { "mix", "Mix", 0.0f, 100.0f, 100.0f, "%" },
+};
+
+// 14 Vintrel
+constexpr ParameterDescriptor vintrel[] = {
+    { "low_cut", "Low Cut", 15.0f, 150.0f, 25.0f, "Hz" },
+    { "fundamental", "Fundamental", 30.0f, 350.0f, 80.0f, "Hz" },
+    { "boost", "Boost", -18.0f, 18.0f, 3.0f, "dB" },
+    { "resonance", "Resonance", 0.5f, 3.0f, 0.707f, "Q" },
+    { "output", "Output", -18.0f, 18.0f, 0.0f, "dB" },
+    { "mix", "Mix", 0.0f, 100.0f, 100.0f, "%" },
+};
+
+// 15 Ozrine
+constexpr ParameterDescriptor ozrine[] = {
+    { "gain1", "60 Hz", -18.0f, 18.0f, 0.0f, "dB" },
+    { "gain2", "180 Hz", -18.0f, 18.0f, 0.0f, "dB" },
+    { "gain3", "540 Hz", -18.0f, 18.0f, 0.0f, "dB" },
+    { "gain4", "1.6 kHz", -18.0f, 18.0f, 0.0f, "dB" },
+    { "gain5", "4.8 kHz", -18.0f, 18.0f, 0.0f, "dB" },
+    { "gain6", "12 kHz", -18.0f, 18.0f, 0.0f, "dB" },
+    { "frequency", "Frequency Scale", 0.5f, 1.5f, 1.0f, "x" },
+    { "q", "Global Q", 0.25f, 10.0f, 1.0f, "Q" },
+};
+
+// 16 Carvolt
+constexpr ParameterDescriptor carvolt[] = {
+    { "gain1", "31 Hz", -15.0f, 15.0f, 0.0f, "dB" },
+    { "gain2", "63 Hz", -15.0f, 15.0f, 0.0f, "dB" },
+    { "gain3", "125 Hz", -15.0f, 15.0f, 0.0f, "dB" },
+    { "gain4", "250 Hz", -15.0f, 15.0f, 0.0f, "dB" },
+    { "gain5", "500 Hz", -15.0f, 15.0f, 0.0f, "dB" },
+    { "gain6", "1 kHz", -15.0f, 15.0f, 0.0f, "dB" },
+    { "gain7", "2 kHz", -15.0f, 15.0f, 0.0f, "dB" },
+    { "gain8", "3 kHz", -15.0f, 15.0f, 0.0f, "dB" },
+    { "gain9", "4 kHz", -15.0f, 15.0f, 0.0f, "dB" },
+    { "gain10", "6 kHz", -15.0f, 15.0f, 0.0f, "dB" },
+    { "gain11", "8 kHz", -15.0f, 15.0f, 0.0f, "dB" },
+    { "gain12", "16 kHz", -15.0f, 15.0f, 0.0f, "dB" },
+    { "master", "Master", -24.0f, 12.0f, 0.0f, "dB" },
+};
+
+// 17 Nirvel
+constexpr ParameterDescriptor nirvel[] = {
+    { "range1", "Low Range", -18.0f, 18.0f, -6.0f, "dB" },
+    { "range2", "Low Mid Range", -18.0f, 18.0f, -6.0f, "dB" },
+    { "range3", "High Mid Range", -18.0f, 18.0f, -6.0f, "dB" },
+    { "range4", "High Range", -18.0f, 18.0f, -6.0f, "dB" },
+    { "frequency", "Frequency Scale", 0.5f, 2.0f, 1.0f, "x" },
+    { "q", "Q", 0.4f, 5.0f, 1.0f, "Q" },
+    { "threshold", "Threshold", -60.0f, 0.0f, -24.0f, "dB" },
+    { "mix", "Mix", 0.0f, 100.0f, 100.0f, "%" },
+};
+
+// 18 Pelmarq
+constexpr ParameterDescriptor pelmarq[] = {
+    { "mid_low", "Mid Low", -18.0f, 18.0f, 0.0f, "dB" },
+    { "mid_high", "Mid High", -18.0f, 18.0f, 0.0f, "dB" },
+    { "side_low", "Side Low", -18.0f, 18.0f, 0.0f, "dB" },
+    { "side_high", "Side High", -18.0f, 18.0f, 0.0f, "dB" },
+    { "low_freq", "Low Frequency", 40.0f, 1000.0f, 180.0f, "Hz" },
+    { "high_freq", "High Frequency", 1500.0f, 16000.0f, 6000.0f, "Hz" },
+    { "output", "Output", -18.0f, 18.0f, 0.0f, "dB" },
+    { "mix", "Mix", 0.0f, 100.0f, 100.0f, "%" },
+};
+
+// 19 Wendrask
+constexpr ParameterDescriptor wendrask[] = {
+    { "cutoff", "Cutoff", 20.0f, 20000.0f, 3000.0f, "Hz" },
+    { "resonance", "Resonance", 0.0f, 1.0f, 0.2f, "" },
+    { "drive", "Drive", 0.0f, 30.0f, 6.0f, "dB" },
+    { "tracking", "Envelope Tracking", -4.0f, 4.0f, 0.0f, "oct" },
+    { "response", "Response", 1.0f, 500.0f, 50.0f, "ms" },
+    { "output", "Output", -24.0f, 12.0f, 0.0f, "dB" },
+    { "mix", "Mix", 0.0f, 100.0f, 100.0f, "%" },
+};
+
+// 20 Jorlex
+constexpr ParameterDescriptor jorlex[] = {
+    { "vowel", "Vowel", 0.0f, 4.0f, 0.0f, "" },
+    { "morph", "Morph", -1.0f, 1.0f, 0.0f, "" },
+    { "rate", "Rate", 0.0f, 8.0f, 0.4f, "Hz" },
+    { "depth", "Depth", 0.0f, 2.0f, 0.4f, "" },
+    { "resonance", "Resonance", 1.0f, 15.0f, 5.0f, "Q" },
+    { "shift", "Shift", -12.0f, 12.0f, 0.0f, "st" },
+    { "output", "Output", -18.0f, 18.0f, 0.0f, "dB" },
+    { "mix", "Mix", 0.0f, 100.0f, 100.0f, "%" },
+};
+
+constexpr CatalogEntry products[] = {
+    entry (2, "Tovrel", "Fast feedback compressor", 0xFF404650u, tovrel),
+    entry (3, "Quendra", "Linked bus compressor", 0xFFB7BAC0u, quendra),
+    entry (4, "Marvisk", "Program-dependent variable mu", 0xFFC4AA78u, marvisk),
+    entry (5, "Zeltane", "Aligned parallel destruction", 0xFFA73732u, zeltane),
+    entry (6, "Brunact", "Dual-envelope transient shaping", 0xFFB7BAC0u, brunact),
+    entry (7, "Olvidra", "Hysteretic gate and expander", 0xFF414E45u, olvidra),
+    entry (8, "Pestrel", "Split-band sibilance control", 0xFFE7DDC8u, pestrel),
+    entry (9, "Yrvane", "Lookahead sample-peak limiter", 0xFF30333Au, yrvane),
+    entry (10, "Skelda", "Complementary three-band compression", 0xFFB7BAC0u, skelda),
+    entry (11, "Dorbisk", "Interacting passive-style curves", 0xFFB8794Bu, dorbisk),
+    entry (12, "Lumvex", "Console channel equalizer", 0xFFB7BAC0u, lumvex),
+    entry (13, "Harnoda", "Variable-turnover high shelf", 0xFFDBCCA0u, harnoda),
+    entry (14, "Vintrel", "Resonant bass foundation", 0xFF485C72u, vintrel),
+    entry (15, "Ozrine", "Six independent gain bands", 0xFFB7BAC0u, ozrine),
+    entry (16, "Carvolt", "Twelve proportional-Q bands", 0xFF34373Du, carvolt),
+    entry (17, "Nirvel", "Four independently detected dynamic bells", 0xFFB7BAC0u, nirvel),
+    entry (18, "Pelmarq", "Normalized mid/side shelves", 0xFFB7BAC0u, pelmarq),
+    entry (19, "Wendrask", "2x nonlinear four-pole ladder", 0xFF4B443Cu, wendrask),
+    entry (20, "Jorlex", "Morphing parallel vowel resonators", 0xFFD9C99Du, jorlex),
+};
+
+const CatalogEntry fallback = entry (0, "Dynamics / EQ", "Unsupported catalog ID: bypass", 0xFFB7BAC0u);
+} // namespace
+
+ProductDescriptor buildDynamicsDescriptor (std::int32_t catalogId)
+{
+    return catalog::describe (catalogId, products, fallback);
+}
+} // namespace duzazederu

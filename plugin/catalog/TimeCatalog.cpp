@@ -1,0 +1,244 @@
+#include "CatalogTable.h"
+
+// Time and space products, catalog ids 31 to 48.
+namespace duzazederu
+{
+namespace
+{
+using catalog::CatalogEntry;
+using catalog::entry;
+
+// 31 Aldrune
+constexpr ParameterDescriptor aldrune[] = {
+    { "size", "Size", 0.4f, 2.0f, 1.0f, "" },
+    { "decay", "Decay", 0.15f, 12.0f, 2.5f, "s" },
+    { "predelay", "Predelay", 0.0f, 200.0f, 15.0f, "ms" },
+    { "damping", "Damping", 500.0f, 18000.0f, 6500.0f, "Hz" },
+    { "diffusion", "Diffusion", 0.0f, 0.8f, 0.65f, "" },
+    { "width", "Width", 0.0f, 2.0f, 1.0f, "" },
+    { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
+};
+
+// 32 Brevisk
+constexpr ParameterDescriptor brevisk[] = {
+    { "decay", "Decay", 0.15f, 12.0f, 2.5f, "s" },
+    { "diffusion", "Diffusion", 0.0f, 0.8f, 0.7f, "" },
+    { "predelay", "Predelay", 0.0f, 200.0f, 15.0f, "ms" },
+    { "damping", "Damping", 500.0f, 18000.0f, 6500.0f, "Hz" },
+    { "modulation", "Modulation", 0.0f, 1.0f, 0.2f, "" },
+    { "width", "Width", 0.0f, 2.0f, 1.0f, "" },
+    { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
+};
+
+// 33 Corvane
+constexpr ParameterDescriptor corvane[] = {
+    { "tension", "Tension", 0.0f, 1.0f, 0.5f, "" },
+    { "decay", "Decay", 0.15f, 12.0f, 2.5f, "s" },
+    { "tone", "Tone", 500.0f, 12000.0f, 4500.0f, "Hz" },
+    { "dispersion", "Dispersion", 0.0f, 0.85f, 0.65f, "" },
+    { "drive", "Drive", 1.0f, 5.0f, 1.0f, "" },
+    { "width", "Width", 0.0f, 2.0f, 1.0f, "" },
+    { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
+};
+
+// 34 Delvaro
+constexpr ParameterDescriptor delvaro[] = {
+    { "size", "Size", 0.3f, 2.0f, 1.0f, "" },
+    { "earlylate", "Early / Late", 0.0f, 1.0f, 0.5f, "" },
+    { "damping", "Damping", 500.0f, 18000.0f, 6500.0f, "Hz" },
+    { "decay", "Decay", 0.15f, 12.0f, 2.5f, "s" },
+    { "predelay", "Predelay", 0.0f, 200.0f, 15.0f, "ms" },
+    { "width", "Width", 0.0f, 2.0f, 1.0f, "" },
+    { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
+};
+
+// 35 Estrova
+constexpr ParameterDescriptor estrova[] = {
+    { "size", "Size", 0.5f, 2.0f, 1.0f, "" },
+    { "decay", "Decay", 0.15f, 12.0f, 2.5f, "s" },
+    { "modulation", "Modulation", 0.0f, 1.0f, 0.4f, "" },
+    { "width", "Width", 0.0f, 2.0f, 1.0f, "" },
+    { "damping", "Damping", 500.0f, 18000.0f, 6500.0f, "Hz" },
+    { "predelay", "Predelay", 0.0f, 200.0f, 15.0f, "ms" },
+    { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
+};
+
+// 36 Fandriel
+constexpr ParameterDescriptor fandriel[] = {
+    { "time", "Time", 10.0f, 1800.0f, 360.0f, "ms" },
+    { "feedback", "Feedback", 0.0f, 0.95f, 0.4f, "" },
+    { "age", "Age", 0.0f, 1.0f, 0.3f, "" },
+    { "tone", "Tone", 500.0f, 16000.0f, 6500.0f, "Hz" },
+    { "wow", "Wow", 0.0f, 1.0f, 0.3f, "" },
+    { "width", "Width", 0.0f, 2.0f, 1.0f, "" },
+    { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
+};
+
+// 37 Glosvar
+constexpr ParameterDescriptor glosvar[] = {
+    { "time", "Time", 10.0f, 1500.0f, 280.0f, "ms" },
+    { "feedback", "Feedback", 0.0f, 0.95f, 0.4f, "" },
+    { "colour", "Clock colour", 0.0f, 1.0f, 0.5f, "" },
+    { "tone", "Tone", 500.0f, 12000.0f, 4500.0f, "Hz" },
+    { "noise", "Clock noise", 0.0f, 0.01f, 0.0f, "" },
+    { "width", "Width", 0.0f, 2.0f, 1.0f, "" },
+    { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
+};
+
+// 38 Veskaro
+constexpr ParameterDescriptor veskaro[] = {
+    { "timeL", "Time L", 1.0f, 2000.0f, 300.0f, "ms" },
+    { "timeR", "Time R", 1.0f, 2000.0f, 450.0f, "ms" },
+    { "feedback", "Feedback", 0.0f, 0.95f, 0.4f, "" },
+    { "crossfeed", "Crossfeed", 0.0f, 1.0f, 0.65f, "" },
+    { "damping", "Damping", 500.0f, 18000.0f, 6500.0f, "Hz" },
+    { "width", "Width", 0.0f, 2.0f, 1.0f, "" },
+    { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
+};
+
+// 39 Jendrel
+constexpr ParameterDescriptor jendrel[] = {
+    { "time1", "Tap 1 time", 1.0f, 2000.0f, 150.0f, "ms" },
+    { "gain1", "Tap 1 gain", -1.0f, 1.0f, 0.7f, "" },
+    { "pan1", "Tap 1 pan", -1.0f, 1.0f, -0.8f, "" },
+    { "time2", "Tap 2 time", 1.0f, 2000.0f, 300.0f, "ms" },
+    { "gain2", "Tap 2 gain", -1.0f, 1.0f, 0.5f, "" },
+    { "pan2", "Tap 2 pan", -1.0f, 1.0f, 0.8f, "" },
+    { "time3", "Tap 3 time", 1.0f, 2000.0f, 450.0f, "ms" },
+    { "gain3", "Tap 3 gain", -1.0f, 1.0f, 0.35f, "" },
+    { "pan3", "Tap 3 pan", -1.0f, 1.0f, -0.3f, "" },
+    { "time4", "Tap 4 time", 1.0f, 2000.0f, 600.0f, "ms" },
+    { "gain4", "Tap 4 gain", -1.0f, 1.0f, 0.25f, "" },
+    { "pan4", "Tap 4 pan", -1.0f, 1.0f, 0.3f, "" },
+    { "feedback", "Feedback", 0.0f, 0.95f, 0.4f, "" },
+    { "damping", "Damping", 500.0f, 18000.0f, 6500.0f, "Hz" },
+    { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
+};
+
+// 40 Kolvina
+constexpr ParameterDescriptor kolvina[] = {
+    { "shift", "Shift", -12.0f, 12.0f, 12.0f, "st" },
+    { "decay", "Decay", 0.15f, 12.0f, 2.5f, "s" },
+    { "feedback", "Shimmer feedback", 0.0f, 0.8f, 0.45f, "" },
+    { "damping", "Damping", 500.0f, 18000.0f, 6500.0f, "Hz" },
+    { "size", "Size", 0.5f, 2.0f, 1.0f, "" },
+    { "width", "Width", 0.0f, 2.0f, 1.0f, "" },
+    { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
+};
+
+// 41 Lutheva
+constexpr ParameterDescriptor lutheva[] = {
+    { "rate", "Rate", 0.02f, 10.0f, 0.4f, "Hz" },
+    { "depth", "Depth", 0.0f, 10.0f, 3.0f, "ms" },
+    { "voices", "Voices", 1.0f, 6.0f, 6.0f, "" },
+    { "width", "Width", 0.0f, 2.0f, 1.0f, "" },
+    { "delay", "Delay", 12.0f, 40.0f, 20.0f, "ms" },
+    { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
+};
+
+// 42 Morvast
+constexpr ParameterDescriptor morvast[] = {
+    { "delay", "Offset", -5.0f, 5.0f, 0.0f, "ms" },
+    { "depth", "Depth", 0.0f, 5.0f, 3.0f, "ms" },
+    { "feedback", "Feedback", -0.9f, 0.9f, 0.3f, "" },
+    { "throughzero", "Through zero", 0.0f, 1.0f, 1.0f, "" },
+    { "rate", "Rate", 0.02f, 10.0f, 0.4f, "Hz" },
+    { "polarity", "Wet polarity", -1.0f, 1.0f, 1.0f, "" },
+    { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
+};
+
+// 43 Nalvira
+constexpr ParameterDescriptor nalvira[] = {
+    { "stages", "Stages", 2.0f, 12.0f, 12.0f, "" },
+    { "rate", "Rate", 0.02f, 10.0f, 0.4f, "Hz" },
+    { "depth", "Depth", 0.0f, 1.0f, 0.7f, "" },
+    { "feedback", "Feedback", -0.85f, 0.85f, 0.4f, "" },
+    { "centre", "Centre", 100.0f, 3000.0f, 700.0f, "Hz" },
+    { "spread", "Stereo phase", 0.0f, 180.0f, 90.0f, "deg" },
+    { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
+};
+
+// 44 Orlesk
+constexpr ParameterDescriptor orlesk[] = {
+    { "fast", "Fast", 0.0f, 1.0f, 0.0f, "" },
+    { "acceleration", "Acceleration", 0.1f, 5.0f, 1.0f, "s" },
+    { "balance", "Horn balance", 0.0f, 1.0f, 0.6f, "" },
+    { "mic", "Mic distance", 0.0f, 1.0f, 0.6f, "" },
+    { "crossover", "Crossover", 300.0f, 1800.0f, 800.0f, "Hz" },
+    { "drive", "Drive", 1.0f, 4.0f, 1.0f, "" },
+    { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
+};
+
+// 45 Pravena
+constexpr ParameterDescriptor pravena[] = {
+    { "rate", "Rate", 0.02f, 10.0f, 0.4f, "Hz" },
+    { "shape", "Shape", 0.0f, 1.0f, 0.0f, "" },
+    { "depth", "Depth", 0.0f, 1.0f, 0.8f, "" },
+    { "phase", "Stereo phase", 0.0f, 180.0f, 0.0f, "deg" },
+    { "pan", "Pan mode", 0.0f, 1.0f, 0.0f, "" },
+    { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
+};
+
+// 46 Quorvel
+constexpr ParameterDescriptor quorvel[] = {
+    { "width", "Width", 0.0f, 2.0f, 1.0f, "" },
+    { "bassmono", "Bass mono", 0.0f, 1.0f, 1.0f, "" },
+    { "frequency", "Bass cutoff", 40.0f, 500.0f, 150.0f, "Hz" },
+    { "rotation", "Balance", -1.0f, 1.0f, 0.0f, "" },
+    { "output", "Output", -18.0f, 12.0f, 0.0f, "dB" },
+    { "mix", "Mix", 0.0f, 1.0f, 1.0f, "" },
+};
+
+// 47 Rindava
+constexpr ParameterDescriptor rindava[] = {
+    { "detune", "Detune", 0.0f, 30.0f, 9.0f, "cent" },
+    { "delay", "Delay", 1.0f, 80.0f, 18.0f, "ms" },
+    { "spread", "Spread", 0.0f, 1.0f, 1.0f, "" },
+    { "window", "Grain window", 10.0f, 80.0f, 35.0f, "ms" },
+    { "balance", "Voice balance", -1.0f, 1.0f, 0.0f, "" },
+    { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
+};
+
+// 48 Solvirk
+constexpr ParameterDescriptor solvirk[] = {
+    { "shift", "Shift", -2000.0f, 2000.0f, 100.0f, "Hz" },
+    { "fine", "Fine", -10.0f, 10.0f, 0.0f, "Hz" },
+    { "ring", "Ring blend", 0.0f, 1.0f, 0.0f, "" },
+    { "stereo", "Stereo offset", -100.0f, 100.0f, 0.0f, "Hz" },
+    { "output", "Output", -18.0f, 12.0f, 0.0f, "dB" },
+    { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
+};
+
+constexpr CatalogEntry products[] = {
+    entry (31, "Aldrune", "Diffused eight-line chamber", 0xFFBBA06Au, aldrune),
+    entry (32, "Brevisk", "Cross-coupled all-pass plate", 0xFFB6BBBEu, brevisk),
+    entry (33, "Corvane", "Three dispersive waveguides", 0xFFB8AB8Au, corvane),
+    entry (34, "Delvaro", "Image taps and short scattering tank", 0xFF727C7Bu, delvaro),
+    entry (35, "Estrova", "Modulated comb bank and diffusion", 0xFF4E695Fu, estrova),
+    entry (36, "Fandriel", "Saturating tape echo", 0xFF73734Du, fandriel),
+    entry (37, "Glosvar", "Clocked bucket approximation", 0xFFC6BDA3u, glosvar),
+    entry (38, "Veskaro", "Free-time crossed stereo echo", 0xFF445C77u, veskaro),
+    entry (39, "Jendrel", "Four independently placed taps", 0xFF777D81u, jendrel),
+    entry (40, "Kolvina", "Pitch-fed scattering reverb", 0xFF9EB8C9u, kolvina),
+    entry (41, "Lutheva", "Six fractional-delay voices", 0xFFB7A77Fu, lutheva),
+    entry (42, "Morvast", "Latency-compensated through-zero flange", 0xFF44494Eu, morvast),
+    entry (43, "Nalvira", "Variable two-to-twelve-stage phaser", 0xFF75637Fu, nalvira),
+    entry (44, "Orlesk", "Accelerating split-band rotor", 0xFFA78D61u, orlesk),
+    entry (45, "Pravena", "Harmonic-shaped tremolo and pan", 0xFFB8AA8Au, pravena),
+    entry (46, "Quorvel", "Mid-side width and bass fold", 0xFFA5AFB4u, quorvel),
+    entry (47, "Rindava", "Opposed micro-pitch voices", 0xFF515B65u, rindava),
+    entry (48, "Solvirk", "Hilbert sideband and ring modulation", 0xFF6D7977u, solvirk),
+};
+
+constexpr ParameterDescriptor unknownTime[] = {
+    { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
+};
+
+const CatalogEntry fallback = entry (0, "Time / Space", "Unsupported ID", 0xFF9BADAFu, unknownTime);
+} // namespace
+
+ProductDescriptor buildTimeDescriptor (std::int32_t catalogId)
+{
+    return catalog::describe (catalogId, products, fallback);
+}
+} // namespace duzazederu
