@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace halvo
+{
+// What the Processor drives: one stereo frame per process call, meters, MIDI and the cabinet response.
+class Engine
+{
+public:
+    virtual ~Engine() = default;
+    virtual void prepare(double sampleRate, std::int32_t maximumBlockSize) = 0;
+    virtual void process(float* left, float* right, const float* values) = 0;
+    virtual float bandReduction(std::int32_t band) = 0;
+    virtual std::int32_t latencySamples() = 0;
+    virtual float gainReduction() = 0;
+    virtual void noteOn(std::int32_t note, float velocity) = 0;
+    virtual void noteOff(std::int32_t note) = 0;
+    virtual void allNotesOff() = 0;
+    virtual void setPitchBend(float semitones) = 0;
+    virtual void setImpulseResponse(const std::vector<float>& samples) = 0;
+};
+
+// The engine of the id's family, wrapped behind Engine.
+std::unique_ptr<Engine> makeEngine(std::int32_t catalogId);
+} // namespace halvo
