@@ -1,0 +1,11 @@
+#include "Processor.h"
+
+#ifndef HALVO_CATALOG_ID
+ #define HALVO_CATALOG_ID 38
+#endif
+
+// The module's one product: JUCE's plug-in clients take ownership of it.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new halvo::Processor(HALVO_CATALOG_ID);
+}

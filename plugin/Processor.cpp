@@ -1,0 +1,287 @@
+#include "Processor.h"
+
+#include "ParameterLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace halvo
+{
+namespace
+{
+constexpr float smoothingTimeSeconds = 0.015f;
+
+// NaN and anything beyond the largest float become silence.
+inline float guardOutput(float x) noexcept
+{
+    return std::abs(x) <= std::numeric_limits<float>::max() ? x : 0.0f;
+}
+} // namespace
+
+juce::AudioProcessor::BusesProperties Processor::busesFor(std::int32_t id)
+{
+    BusesProperties buses;
+    if (id <= 54)
+        buses = buses.withInput("Input", juce::AudioChannelSet::stereo(), true);
+    return buses.withOutput("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+Processor::Processor(std::int32_t id) : Processor(id, makeEngine(id)) {}
+
+Processor::Processor(std::int32_t id, std::unique_ptr<Engine> productEngine)
+    : juce::AudioProcessor(busesFor(id)),
+      catalogId(id),
+      descriptor(duzazederu::buildProductDescriptor(id)),
+      engine(std::move(productEngine)),
+      parameters(*this, nullptr, "HalvoState", createParameterLayout(descriptor))
+{
+    for (int i = 0; i < descriptor.parameterCount; ++i)
+        rawValues[static_cast<std::size_t>(i)] = parameters.getRawParameterValue(descriptor.parameters[i].id);
+    bypassValue = parameters.getRawParameterValue("bypass");
+}
+
+Processor::~Processor() = default;
+
+const juce::String Processor::getName() const
+{
+    return juce::String("Halvo ") + descriptor.name;
+}
+
+void Processor::prepareToPlay(double sampleRate, int maximumBlockSize)
+{
+    currentSampleRate = sampleRate;
+    analyser.analyserSampleRate.exchange(sampleRate);
+    engine->prepare(sampleRate, maximumBlockSize);
+
+    engineLatency = engine->latencySamples();
+    setLatencySamples(engineLatency);
+    const auto lineLength = static_cast<std::size_t>(std::max(engineLatency + 1, 1));
+    for (auto& line : dryDelay)
+        line.assign(lineLength, 0.0f);
+    dryDelayWriteIndex = 0;
+
+    for (int i = 0; i < descriptor.parameterCount; ++i)
+        smoothedValues[static_cast<std::size_t>(i)] = rawValues[static_cast<std::size_t>(i)]->load();
+    smoothingCoefficient = static_cast<float>(1.0 - std::exp(-1.0 / (smoothingTimeSeconds * sampleRate)));
+    wetAmount = bypassValue->load() > 0.5f ? 0.0f : 1.0f;
+
+    heldNotes.fill(false);
+    sustainedNotes.fill(false);
+    sustainDown = false;
+    engine->allNotesOff();
+    keyboardState.reset();
+}
+
+void Processor::releaseResources()
+{
+    engine->allNotesOff();
+}
+
+void Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    run(buffer, midi, false);
+}
+
+void Processor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    run(buffer, midi, true);
+}
+
+void Processor::run(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassFlag)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int channels = buffer.getNumChannels();
+    if (channels <= 0)
+        return;
+
+    const int n = buffer.getNumSamples();
+    if (isInstrument())
+    {
+        buffer.clear();
+        keyboardState.processNextMidiBuffer(midi, 0, n, true);
+    }
+
+    float* left = buffer.getWritePointer(0);
+    float* right = channels >= 2 ? buffer.getWritePointer(1) : nullptr;
+
+    const bool bypassed = bypassFlag || bypassValue->load() > 0.5f;
+    const float targetWet = bypassed ? 0.0f : 1.0f;
+
+    const int count = descriptor.parameterCount;
+    std::array<float, duzazederu::maxParameters> targets {};
+    for (int j = 0; j < count; ++j)
+        targets[static_cast<std::size_t>(j)] = rawValues[static_cast<std::size_t>(j)]->load(std::memory_order_relaxed);
+
+    // The engine's latency only changes when it is prepared, so one read per block is enough.
+    const bool alignDry = engine->latencySamples() != 0;
+    const auto lineLength = static_cast<std::uint32_t>(dryDelay[0].size());
+    float* dryLeft = dryDelay[0].data();
+    float* dryRight = dryDelay[1].data();
+    const bool pushAnalyser = isEqualiser();
+    const bool instrument = isInstrument();
+
+    auto event = midi.cbegin();
+    const auto events = midi.cend();
+
+    float inputPeak = 0.0f;
+    float outputPeak = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        if (instrument)
+            for (; event != events && (*event).samplePosition <= i; ++event)
+                handleMidi((*event).data, (*event).numBytes);
+
+        for (int j = 0; j < count; ++j)
+            smoothedValues[static_cast<std::size_t>(j)] += (targets[static_cast<std::size_t>(j)] - smoothedValues[static_cast<std::size_t>(j)]) * smoothingCoefficient;
+
+        float l = left[i];
+        float r = right != nullptr ? right[i] : l;
+        inputPeak = std::max({ inputPeak, std::abs(l), std::abs(r) });
+
+        std::uint32_t next = dryDelayWriteIndex;
+        float dl = l;
+        float dr = r;
+        if (lineLength > 0)
+        {
+            dryLeft[dryDelayWriteIndex] = l;
+            dryRight[dryDelayWriteIndex] = r;
+            next = dryDelayWriteIndex + 1 == lineLength ? 0 : dryDelayWriteIndex + 1;
+            if (alignDry)
+            {
+                dl = dryLeft[next];
+                dr = dryRight[next];
+            }
+        }
+
+        engine->process(&l, &r, smoothedValues.data());
+
+        wetAmount += (targetWet - wetAmount) * smoothingCoefficient;
+        const float outLeft = guardOutput(dl + (l - dl) * wetAmount);
+        const float outRight = guardOutput(dr + (r - dr) * wetAmount);
+
+        left[i] = outLeft;
+        if (right != nullptr)
+            right[i] = outRight;
+
+        if (pushAnalyser)
+        {
+            const auto written = analyser.analyserWriteCount.load(std::memory_order_relaxed);
+            if (written - analyser.analyserReadCount.load(std::memory_order_acquire) <= AnalyserBlock::capacity - 1)
+            {
+                analyser.analyserFifo[written % AnalyserBlock::capacity] = { outLeft, outRight };
+                analyser.analyserWriteCount.store(written + 1, std::memory_order_release);
+            }
+        }
+
+        if (++waveformDecimation % waveformDecimationFactor == 0)
+        {
+            const auto index = waveformWriteIndex.load(std::memory_order_relaxed);
+            waveform[index % waveformSize].store(outLeft, std::memory_order_relaxed);
+            waveformWriteIndex.store(index + 1, std::memory_order_relaxed);
+        }
+
+        outputPeak = std::max({ outputPeak, std::abs(outLeft), std::abs(outRight) });
+        dryDelayWriteIndex = next;
+    }
+
+    inputLevel.exchange(inputPeak);
+    outputLevel.exchange(outputPeak);
+    reductionLevel.exchange(engine->gainReduction());
+    for (int band = 0; band < 4; ++band)
+        bandReductionLevels[static_cast<std::size_t>(band)].exchange(engine->bandReduction(band));
+
+    midi.clear();
+}
+
+void Processor::handleMidi(const std::uint8_t* data, int size)
+{
+    if (size < 1)
+        return;
+    const int status = data[0] & 0xf0;
+    const int first = size > 1 ? data[1] & 0x7f : 0;
+    const int second = size > 2 ? data[2] & 0x7f : 0;
+    const auto note = static_cast<std::size_t>(first);
+
+    if (status == 0x90 && second > 0)
+    {
+        heldNotes[note] = true;
+        sustainedNotes[note] = false;
+        engine->noteOn(first, static_cast<float>(second) / 127.0f);
+    }
+    else if (status == 0x80 || status == 0x90)
+    {
+        heldNotes[note] = false;
+        if (sustainDown)
+            sustainedNotes[note] = true;
+        else
+            engine->noteOff(first);
+    }
+    else if (status == 0xb0 && (first == 123 || first == 120))
+    {
+        engine->allNotesOff();
+        heldNotes.fill(false);
+        sustainedNotes.fill(false);
+        sustainDown = false;
+    }
+    else if (status == 0xe0)
+    {
+        const int value = first | (second << 7);
+        engine->setPitchBend(static_cast<float>(value - 8192) / 8192.0f * 2.0f);
+    }
+    else if (status == 0xb0 && first == 64)
+    {
+        sustainDown = second > 63;
+        if (!sustainDown)
+            for (int key = 0; key < 128; ++key)
+                if (sustainedNotes[static_cast<std::size_t>(key)] && !heldNotes[static_cast<std::size_t>(key)])
+                {
+                    engine->noteOff(key);
+                    sustainedNotes[static_cast<std::size_t>(key)] = false;
+                }
+    }
+}
+
+double Processor::getTailLengthSeconds() const
+{
+    if (catalogId >= 31 && catalogId <= 40)
+        return 30.0;
+    return catalogId >= 55 ? 10.0 : 0.0;
+}
+
+bool Processor::acceptsMidi() const
+{
+    return isInstrument();
+}
+
+juce::AudioProcessorParameter* Processor::getBypassParameter() const
+{
+    return parameters.getParameter("bypass");
+}
+
+juce::AudioProcessorEditor* Processor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor(*this);
+}
+
+void Processor::getStateInformation(juce::MemoryBlock& destination)
+{
+    if (const auto xml = parameters.copyState().createXml())
+        copyXmlToBinary(*xml, destination);
+}
+
+void Processor::setStateInformation(const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    if (xml != nullptr && xml->hasTagName(parameters.state.getType()))
+        parameters.replaceState(juce::ValueTree::fromXml(*xml));
+}
+
+bool Processor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+    return isInstrument() || layouts.getMainInputChannelSet() == output;
+}
+} // namespace halvo
