@@ -1,0 +1,252 @@
+#include "ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace halvo::testing
+{
+namespace
+{
+// Bypass and wet amounts follow a one-pole with a 15 ms time constant.
+double oneStepRemaining(int samples)
+{
+    const double c = 1.0 - std::exp(-1.0 / (0.015 * testRate));
+    return std::pow(1.0 - c, samples);
+}
+
+TEST(ProcessorBypass, OnBeforePreparationGivesTheInputFromTheFirstSample)
+{
+    auto processor = makeProcessor(38);
+    setRaw(*processor, "bypass", 1.0f);
+    processor->prepareToPlay(testRate, 512);
+
+    auto buffer = constantBuffer(2, 512, 0.0f);
+    for (int i = 0; i < 512; ++i)
+    {
+        buffer.setSample(0, i, std::sin(0.01f * static_cast<float>(i)));
+        buffer.setSample(1, i, std::cos(0.02f * static_cast<float>(i)));
+    }
+    const juce::AudioBuffer<float> input(buffer);
+    process(*processor, buffer);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ(buffer.getSample(c, i), input.getSample(c, i)) << "channel " << c << " sample " << i;
+}
+
+TEST(ProcessorBypass, SwitchingFadesWithFifteenMillisecondTimeConstant)
+{
+    RecordedProcessor recorded(38);
+    recorded.engine->output = RecordingEngine::Output::constant;
+    auto& processor = *recorded.processor;
+    processor.prepareToPlay(testRate, 720);
+
+    auto buffer = constantBuffer(2, 720, 0.0f);
+    process(processor, buffer);
+    EXPECT_FLOAT_EQ(buffer.getSample(0, 719), 1.0f);
+
+    setRaw(processor, "bypass", 1.0f);
+    buffer = constantBuffer(2, 720, 0.0f);
+    process(processor, buffer);
+    // Output = wet amount here, since the dry signal is silence and the engine writes 1.
+    EXPECT_NEAR(buffer.getSample(0, 719), oneStepRemaining(720), 1e-4);
+    EXPECT_NEAR(buffer.getSample(0, 719), std::exp(-1.0), 2e-3);
+
+    setRaw(processor, "bypass", 0.0f);
+    buffer = constantBuffer(2, 720, 0.0f);
+    process(processor, buffer);
+    const double start = oneStepRemaining(720);
+    EXPECT_NEAR(buffer.getSample(1, 719), 1.0 - (1.0 - start) * oneStepRemaining(720), 1e-4);
+}
+
+TEST(ProcessorBypass, BypassedEntryPointFadesLikeTheParameter)
+{
+    RecordedProcessor recorded(38);
+    recorded.engine->output = RecordingEngine::Output::constant;
+    auto& processor = *recorded.processor;
+    processor.prepareToPlay(testRate, 720);
+
+    auto buffer = constantBuffer(2, 720, 0.0f);
+    juce::MidiBuffer midi;
+    processor.processBlockBypassed(buffer, midi);
+    EXPECT_NEAR(buffer.getSample(0, 719), oneStepRemaining(720), 1e-4);
+}
+
+TEST(ProcessorDryPath, IsDelayedByExactlyTheEngineLatency)
+{
+    for (const int latency : { 0, 1, 100, 1440 })
+    {
+        SCOPED_TRACE(latency);
+        RecordedProcessor recorded(38);
+        recorded.engine->latency = latency;
+        recorded.engine->output = RecordingEngine::Output::constant;
+        recorded.engine->constantValue = 0.0f;
+        auto& processor = *recorded.processor;
+        setRaw(processor, "bypass", 1.0f);
+        processor.prepareToPlay(testRate, 4096);
+        EXPECT_EQ(processor.getLatencySamples(), latency);
+
+        auto buffer = constantBuffer(2, 4096, 0.0f);
+        buffer.setSample(0, 10, 1.0f);
+        buffer.setSample(1, 20, -0.5f);
+        process(processor, buffer);
+
+        for (int i = 0; i < 4096; ++i)
+        {
+            ASSERT_EQ(buffer.getSample(0, i), i == 10 + latency ? 1.0f : 0.0f) << i;
+            ASSERT_EQ(buffer.getSample(1, i), i == 20 + latency ? -0.5f : 0.0f) << i;
+        }
+    }
+}
+
+TEST(ProcessorChannels, MonoBufferFeedsTheSameSampleToBothSidesAndKeepsTheLeftResult)
+{
+    RecordedProcessor recorded(38);
+    recorded.engine->output = RecordingEngine::Output::sum;
+    auto& processor = *recorded.processor;
+    processor.prepareToPlay(testRate, 64);
+
+    auto buffer = constantBuffer(1, 64, 0.25f);
+    process(processor, buffer);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_FLOAT_EQ(buffer.getSample(0, i), 0.5f);
+    for (const float r : recorded.engine->rightInputs)
+        ASSERT_EQ(r, 0.25f);
+}
+
+TEST(ProcessorChannels, NoChannelsLeavesTheMidiUntouched)
+{
+    RecordedProcessor recorded(55);
+    auto& processor = *recorded.processor;
+    processor.prepareToPlay(testRate, 64);
+    juce::AudioBuffer<float> buffer(0, 64);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 3);
+    processor.processBlock(buffer, midi);
+    EXPECT_EQ(midi.getNumEvents(), 1);
+    EXPECT_EQ(recorded.engine->frames, 0);
+}
+
+TEST(ProcessorGuard, NonFiniteEngineOutputBecomesSilence)
+{
+    for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity() })
+    {
+        RecordedProcessor recorded(38);
+        recorded.engine->output = RecordingEngine::Output::constant;
+        recorded.engine->constantValue = bad;
+        auto& processor = *recorded.processor;
+        processor.prepareToPlay(testRate, 32);
+        auto buffer = constantBuffer(2, 32, 0.5f);
+        process(processor, buffer);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 32; ++i)
+                ASSERT_EQ(buffer.getSample(c, i), 0.0f);
+    }
+}
+
+TEST(ProcessorSmoothing, ParameterChangesGlideIntoTheEngine)
+{
+    // Through the real time engine: "mix" moves from 0 to 1 with the smoothing constant, so a constant
+    // input passes unchanged at first and the echo appears only as the mix rises.
+    auto processor = makeProcessor(38);
+    setRaw(*processor, "mix", 0.0f);
+    processor->prepareToPlay(testRate, 512);
+    auto buffer = constantBuffer(2, 512, 0.5f);
+    process(*processor, buffer);
+    EXPECT_FLOAT_EQ(buffer.getSample(0, 511), 0.5f);
+
+    setRaw(*processor, "mix", 1.0f);
+    buffer = constantBuffer(2, 720, 0.5f);
+    process(*processor, buffer);
+    // No echo has arrived yet (300 ms), so the output is the dry share: (1 - mix) * 0.5.
+    const double mix = 1.0 - oneStepRemaining(720);
+    EXPECT_NEAR(buffer.getSample(0, 719), (1.0 - mix) * 0.5, 1e-4);
+}
+
+TEST(ProcessorMeters, PublishBlockPeaks)
+{
+    RecordedProcessor recorded(38);
+    recorded.engine->output = RecordingEngine::Output::constant;
+    recorded.engine->constantValue = -0.75f;
+    auto& processor = *recorded.processor;
+    processor.prepareToPlay(testRate, 64);
+    auto buffer = constantBuffer(2, 64, 0.0f);
+    buffer.setSample(1, 7, -0.4f);
+    process(processor, buffer);
+    EXPECT_FLOAT_EQ(processor.inputLevel.load(), 0.4f);
+    EXPECT_FLOAT_EQ(processor.outputLevel.load(), 0.75f);
+
+    juce::AudioBuffer<float> empty(2, 0);
+    process(processor, empty);
+    EXPECT_EQ(processor.inputLevel.load(), 0.0f);
+    EXPECT_EQ(processor.outputLevel.load(), 0.0f);
+}
+
+TEST(ProcessorWaveform, TakesEveryEighthLeftSampleAcrossBlocks)
+{
+    RecordedProcessor recorded(38);
+    recorded.engine->output = RecordingEngine::Output::input;
+    auto& processor = *recorded.processor;
+    processor.prepareToPlay(testRate, 100);
+
+    long position = 0;
+    std::uint32_t before = 0;
+    for (int block = 0; block < 40; ++block)
+    {
+        juce::AudioBuffer<float> buffer(2, 100);
+        for (int i = 0; i < 100; ++i)
+        {
+            buffer.setSample(0, i, static_cast<float>(position + i + 1));
+            buffer.setSample(1, i, -1.0f);
+        }
+        process(processor, buffer);
+        const auto after = processor.waveformWriteIndex.load();
+        EXPECT_TRUE(after - before == 12 || after - before == 13) << after - before;
+        before = after;
+        position += 100;
+    }
+    EXPECT_EQ(before, 4000u / 8u);
+    // Value k of the ring is left sample number 8 (k + 1), counted from 1.
+    for (std::uint32_t k = before - 256; k < before; ++k)
+        ASSERT_EQ(processor.waveform[k % 256].load(), static_cast<float>(8 * (k + 1)));
+}
+
+TEST(ProcessorAnalyser, EqualisersFillTheFifoUntilFullThenDrop)
+{
+    RecordedProcessor recorded(12);
+    auto& processor = *recorded.processor;
+    processor.prepareToPlay(testRate, 4096);
+    auto& analyser = processor.analyser;
+
+    for (int block = 0; block < 5; ++block)
+    {
+        auto buffer = constantBuffer(2, 4096, static_cast<float>(block));
+        process(processor, buffer);
+    }
+    EXPECT_EQ(analyser.analyserWriteCount.load(), 16384u);
+    // The first four blocks are kept; the fifth was dropped.
+    EXPECT_EQ(analyser.analyserFifo[16383][0], 3.0f);
+
+    analyser.analyserReadCount.store(100);
+    auto buffer = constantBuffer(2, 4096, 9.0f);
+    process(processor, buffer);
+    EXPECT_EQ(analyser.analyserWriteCount.load(), 16484u);
+    EXPECT_EQ(analyser.analyserFifo[99][1], 9.0f);
+    EXPECT_EQ(analyser.analyserSampleRate.load(), testRate);
+}
+
+TEST(ProcessorAnalyser, OtherProductsNeverWriteIt)
+{
+    for (const int id : { 10, 19, 38 })
+    {
+        RecordedProcessor recorded(id);
+        recorded.processor->prepareToPlay(testRate, 512);
+        auto buffer = constantBuffer(2, 512, 0.5f);
+        process(*recorded.processor, buffer);
+        EXPECT_EQ(recorded.processor->analyser.analyserWriteCount.load(), 0u) << id;
+    }
+}
+} // namespace
+} // namespace halvo::testing

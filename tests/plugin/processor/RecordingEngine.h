@@ -1,0 +1,59 @@
+#pragma once
+
+#include "plugin/Engine.h"
+
+#include <cmath>
+#include <vector>
+
+namespace halvo::testing
+{
+// An engine whose output, latency and MIDI history a test controls and reads back.
+class RecordingEngine final : public Engine
+{
+public:
+    enum class Output
+    {
+        input,   // passes the frame through
+        constant, // writes constantValue on both sides
+        sum      // writes left + right on both sides
+    };
+
+    struct Event
+    {
+        enum Kind { noteOn, noteOff, allNotesOff, pitchBend } kind;
+        long frame;
+        int note;
+        float value;
+    };
+
+    Output output = Output::input;
+    float constantValue = 1.0f;
+    std::int32_t latency = 0;
+    long frames = 0;
+    std::vector<Event> events;
+    std::vector<float> rightInputs;
+
+    void prepare(double, std::int32_t) override { frames = 0; }
+
+    void process(float* left, float* right, const float*) override
+    {
+        rightInputs.push_back(*right);
+        switch (output)
+        {
+            case Output::input: break;
+            case Output::constant: *left = *right = constantValue; break;
+            case Output::sum: *left = *right = *left + *right; break;
+        }
+        ++frames;
+    }
+
+    float bandReduction(std::int32_t) override { return 0.0f; }
+    std::int32_t latencySamples() override { return latency; }
+    float gainReduction() override { return 0.0f; }
+    void noteOn(std::int32_t note, float velocity) override { events.push_back({ Event::noteOn, frames, note, velocity }); }
+    void noteOff(std::int32_t note) override { events.push_back({ Event::noteOff, frames, note, 0.0f }); }
+    void allNotesOff() override { events.push_back({ Event::allNotesOff, frames, -1, 0.0f }); }
+    void setPitchBend(float semitones) override { events.push_back({ Event::pitchBend, frames, -1, semitones }); }
+    void setImpulseResponse(const std::vector<float>&) override {}
+};
+} // namespace halvo::testing
