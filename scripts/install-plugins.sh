@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Sets up, builds the plug-in (Release) and installs it into the user's plug-in folders.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+"$root/scripts/configure.sh" "$@"
+cmake --build "$root/build" --target HalvoPlugin_VST3 HalvoPlugin_LV2 HalvoPlugin_Standalone
+
+artefacts="$root/build/plugin/HalvoPlugin_artefacts/Release"
+vst3_dir="$HOME/.vst3"
+lv2_dir="$HOME/.lv2"
+mkdir -p "$vst3_dir" "$lv2_dir"
+for bundle in "$artefacts"/VST3/*.vst3; do
+    rm -rf "$vst3_dir/$(basename "$bundle")"
+    cp -R "$bundle" "$vst3_dir/"
+    echo "VST3 installed: $vst3_dir/$(basename "$bundle")"
+done
+for bundle in "$artefacts"/LV2/*.lv2; do
+    rm -rf "$lv2_dir/$(basename "$bundle")"
+    cp -R "$bundle" "$lv2_dir/"
+    echo "LV2 installed:  $lv2_dir/$(basename "$bundle")"
+done
+for app in "$artefacts"/Standalone/*; do
+    echo "Standalone:     $app"
+done
