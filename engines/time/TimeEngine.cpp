@@ -1,0 +1,159 @@
+#include "TimeEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace duzazederu
+{
+namespace
+{
+constexpr std::int32_t firstTimeId = 31;
+constexpr std::int32_t lastTimeId = 48;
+constexpr std::int32_t flangerId = 42;
+constexpr std::int32_t sidebandId = 48;
+constexpr std::int32_t veskaroId = 38;
+
+double sanitiseRate(double sampleRate)
+{
+    if (!std::isfinite(sampleRate))
+        return 48000.0;
+    return std::clamp(sampleRate, 8000.0, 384000.0);
+}
+
+float guardInput(float sample) noexcept
+{
+    return std::isfinite(sample) ? sample : 0.0f;
+}
+
+// Line length int(seconds * sr) + extra; DelayLine keeps it at or above its minimum.
+template <std::size_t N>
+void sizeLines(std::array<DelayLine, N>& lines, double seconds, std::int32_t extra, double sampleRate)
+{
+    const auto length = static_cast<std::int32_t>(seconds * sampleRate) + extra;
+    for (auto& line : lines)
+        line.resize(length);
+}
+} // namespace
+
+std::array<float, hilbertTaps> hilbertCoefficients()
+{
+    constexpr double pi = timeprimitives::twoPi * 0.5;
+    constexpr auto centre = static_cast<std::int32_t>(hilbertTaps / 2);
+    std::array<float, hilbertTaps> table {};
+    for (std::int32_t j = 0; j < static_cast<std::int32_t>(hilbertTaps); ++j)
+    {
+        const std::int32_t n = j - centre;
+        if (n % 2 == 0)
+            continue;
+        const double window = 0.42 - 0.5 * std::cos(2.0 * pi * j / 128.0) + 0.08 * std::cos(4.0 * pi * j / 128.0);
+        table[static_cast<std::size_t>(j)] = static_cast<float>(2.0 / (n * pi) * window);
+    }
+    return table;
+}
+
+TimeEngine::TimeEngine(std::int32_t id) : catalogId(id), descriptor(buildTimeDescriptor(id))
+{
+    parameterCount = std::clamp(descriptor.parameterCount, 0, maxParameters);
+    for (std::int32_t i = 0; i < parameterCount; ++i)
+    {
+        minimums[static_cast<std::size_t>(i)] = descriptor.parameters[i].minimum;
+        maximums[static_cast<std::size_t>(i)] = descriptor.parameters[i].maximum;
+        defaults[static_cast<std::size_t>(i)] = descriptor.parameters[i].defaultValue;
+    }
+}
+
+void TimeEngine::prepare(double sampleRate, std::int32_t)
+{
+    rate = sanitiseRate(sampleRate);
+
+    sizeLines(mainLines, 2.2, 256, rate);
+    sizeLines(auxiliaryLines, 0.3, 16, rate);
+    sizeLines(tankLines, 0.4, 256, rate);
+    sizeLines(diffuserLines, 0.06, 16, rate);
+
+    dampingStates.fill(0.0f);
+    lfoPhase = 0.0;
+    noiseState = 1;
+    hilbertHistoryLeft.fill(0.0f);
+    hilbertHistoryRight.fill(0.0f);
+    hilbertIndex = 0;
+    hilbertTable = hilbertCoefficients();
+
+    if (catalogId == flangerId)
+        latency = static_cast<std::int32_t>(std::ceil(0.012 * rate));
+    else if (catalogId == sidebandId)
+        latency = 64;
+    else
+        latency = 0;
+    prepared = true;
+}
+
+void TimeEngine::intake(const float* values, float* working) const noexcept
+{
+    if (values == nullptr)
+    {
+        std::copy_n(defaults.begin(), parameterCount, working);
+        return;
+    }
+    for (std::int32_t i = 0; i < parameterCount; ++i)
+    {
+        const auto slot = static_cast<std::size_t>(i);
+        const float value = values[i];
+        const float clamped = std::min(std::max(value, minimums[slot]), maximums[slot]);
+        const float fallback = defaults[slot];
+        working[i] = std::isfinite(value) ? clamped : fallback;
+    }
+}
+
+void TimeEngine::process(float* left, float* right, const float* values)
+{
+    if (!prepared || catalogId < firstTimeId || catalogId > lastTimeId)
+        return;
+
+    float working[maxParameters];
+    intake(values, working);
+
+    const float inL = guardInput(*left);
+    const float inR = guardInput(*right);
+    timeprimitives::StereoPair wet { inL, inR };
+
+    switch (catalogId)
+    {
+        case veskaroId:
+            wet = veskaro(working, inL, inR);
+            break;
+        default: // Products whose algorithm is not written yet answer with the dry pair.
+            break;
+    }
+
+    const float mix = working[parameterCount - 1];
+    *left = inL + (wet.left - inL) * mix;
+    *right = inR + (wet.right - inR) * mix;
+}
+
+// Crossed stereo echo: each line repeats its input after its own time; the recirculation passes through
+// the damping filter and is blended across the lines by crossfeed, while the echo heard is the raw read.
+// p holds the working values in descriptor order.
+timeprimitives::StereoPair TimeEngine::veskaro(const float* p, float inL, float inR) noexcept
+{
+    using namespace timeprimitives;
+    const float timeL = p[0];
+    const float timeR = p[1];
+    const float feedback = p[2];
+    const float crossfeed = p[3];
+    const float damping = p[4];
+    const float width = p[5];
+
+    const float a = echoDamping.get(damping, rate);
+    const float readL = mainLines[0].read(millisecondsToSamples(timeL, rate));
+    const float readR = mainLines[1].read(millisecondsToSamples(timeR, rate));
+
+    const float keep = 1.0f - crossfeed;
+    damp(dampingStates[0], keep * readL + crossfeed * readR, a);
+    mainLines[0].write(inL + feedback * dampingStates[0]);
+    damp(dampingStates[1], keep * readR + crossfeed * readL, a);
+    mainLines[1].write(inR + feedback * dampingStates[1]);
+
+    return widen(readL, readR, width);
+}
+} // namespace duzazederu

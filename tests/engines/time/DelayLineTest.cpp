@@ -1,0 +1,88 @@
+#include "engines/time/DelayLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace
+{
+using duzazederu::DelayLine;
+
+// A line of the given length that has been fed the ramp 0, 1, 2, ..., written - 1, so a read at
+// delay d should give written - d wherever the ramp is still held.
+DelayLine rampLine(std::int32_t length, std::int32_t written)
+{
+    DelayLine line;
+    line.resize(length);
+    for (std::int32_t t = 0; t < written; ++t)
+        line.write(static_cast<float>(t));
+    return line;
+}
+
+TEST(DelayLine, WholeSampleDelaysReturnTheSampleWrittenThatLongAgo)
+{
+    const DelayLine line = rampLine(64, 200);
+    EXPECT_EQ(line.read(1.0), 199.0f) << "a delay of one is the previous sample";
+    for (std::int32_t d = 1; d <= 62; ++d)
+        EXPECT_EQ(line.read(d), static_cast<float>(200 - d)) << "delay " << d;
+}
+
+TEST(DelayLine, FractionalDelaysInterpolateLinearlyIncludingAcrossTheWrap)
+{
+    // Length 16 after 40 writes: the write index is 8, so delays between 8 and 9 interpolate
+    // between the last element and element 0.
+    const DelayLine line = rampLine(16, 40);
+    for (const double delay : { 1.25, 2.5, 7.75, 8.25, 8.5, 8.75, 9.5, 13.25 })
+        EXPECT_FLOAT_EQ(line.read(delay), static_cast<float>(40.0 - delay)) << "delay " << delay;
+}
+
+TEST(DelayLine, DelaysAreClampedToTheUsableRange)
+{
+    const DelayLine line = rampLine(32, 100);
+    const float shortest = line.read(1.0);
+    const float longest = line.read(30.0);
+    EXPECT_EQ(longest, 70.0f);
+    for (const double tooShort : { 0.0, 0.5, -3.0, -std::numeric_limits<double>::infinity(),
+                                   std::numeric_limits<double>::quiet_NaN() })
+        EXPECT_EQ(line.read(tooShort), shortest) << "delay " << tooShort;
+    for (const double tooLong : { 30.5, 31.0, 1.0e9, std::numeric_limits<double>::infinity() })
+        EXPECT_EQ(line.read(tooLong), longest) << "delay " << tooLong;
+}
+
+TEST(DelayLine, PositionRoundingUpToTheLengthReadsTheFirstElement)
+{
+    // At 845056 samples a position 1e-12 below the length rounds to the length itself.
+    DelayLine line;
+    line.resize(845056);
+    for (const float sample : { 1.0f, 2.0f, 3.0f, 4.0f, 5.0f })
+        line.write(sample);
+    EXPECT_EQ(line.read(5.0 + 1.0e-12), 1.0f);
+    EXPECT_EQ(line.read(5.0), 1.0f);
+}
+
+TEST(DelayLine, ResizeClearsRewindsKeepsAMinimumAndReusesStorage)
+{
+    DelayLine line = rampLine(4096, 5000);
+    const float* storage = line.data();
+
+    line.resize(1000);
+    EXPECT_EQ(line.length(), 1000);
+    EXPECT_EQ(line.data(), storage) << "a shorter line keeps its storage";
+    for (std::int32_t d = 1; d <= 998; ++d)
+        ASSERT_EQ(line.read(d), 0.0f) << "delay " << d;
+
+    line.write(7.0f);
+    EXPECT_EQ(line.read(1.0), 7.0f);
+
+    line.resize(4096);
+    EXPECT_EQ(line.data(), storage) << "growing back within the old capacity keeps the storage";
+    EXPECT_EQ(line.read(1.0), 0.0f);
+
+    line.resize(3);
+    EXPECT_EQ(line.length(), DelayLine::minimumLength);
+    line.write(2.0f);
+    EXPECT_EQ(line.read(1.0), 2.0f);
+}
+} // namespace

@@ -1,0 +1,165 @@
+#include "engines/time/TimePrimitives.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+
+namespace
+{
+using namespace duzazederu::timeprimitives;
+
+constexpr double pi = 3.14159265358979323846;
+
+TEST(TimePrimitives, WidthScalesOnlyTheSideSignal)
+{
+    const float left = 0.7f;
+    const float right = -0.2f;
+    const float mid = (left + right) * 0.5f;
+    const float side = (left - right) * 0.5f;
+    for (const float width : { 0.0f, 0.5f, 1.0f, 2.0f })
+    {
+        const StereoPair out = widen(left, right, width);
+        EXPECT_FLOAT_EQ((out.left + out.right) * 0.5f, mid) << "width " << width;
+        EXPECT_NEAR((out.left - out.right) * 0.5f, side * width, 1.0e-6f) << "width " << width;
+    }
+    const StereoPair unchanged = widen(left, right, 1.0f);
+    EXPECT_FLOAT_EQ(unchanged.left, left);
+    EXPECT_FLOAT_EQ(unchanged.right, right);
+    const StereoPair mono = widen(left, right, 0.0f);
+    EXPECT_EQ(mono.left, mono.right);
+}
+
+// Steady-state gain of the damping filter on a sine, against |a / (1 - (1 - a) z^-1)| on the unit circle.
+TEST(TimePrimitives, DampingFilterMagnitudeMatchesTheOnePoleResponse)
+{
+    const double rate = 48000.0;
+    const double a = dampingCoefficient(2000.0, rate);
+    for (const double frequency : { 100.0, 1000.0, 2000.0, 8000.0 })
+    {
+        const double w = 2.0 * pi * frequency / rate;
+        const double expected = std::abs(a / (1.0 - (1.0 - a) * std::polar(1.0, -w)));
+
+        // Settle, then take the amplitude from a correlation over whole cycles (12000 samples).
+        float state = 0.0f;
+        std::complex<double> correlation;
+        for (int n = 0; n < 24000; ++n)
+        {
+            const float y = damp(state, static_cast<float>(std::sin(w * n)), static_cast<float>(a));
+            if (n >= 12000)
+                correlation += static_cast<double>(y) * std::polar(1.0, -w * n);
+        }
+        EXPECT_NEAR(2.0 * std::abs(correlation) / 12000.0, expected, 1.0e-4 * expected) << frequency << " Hz";
+    }
+}
+
+TEST(TimePrimitives, DampingCornerIsHeldBelowFortyFivePercentOfTheRate)
+{
+    EXPECT_EQ(dampingCoefficient(30000.0, 48000.0), dampingCoefficient(21600.0, 48000.0));
+    EXPECT_LT(dampingCoefficient(18000.0, 48000.0), dampingCoefficient(21600.0, 48000.0));
+    // The decay from a unit state falls by 1/e every sr / (2 pi fc) samples.
+    const double rate = 44100.0;
+    const double corner = 500.0;
+    const float a = dampingCoefficient(corner, rate);
+    float state = 1.0f;
+    const int n = static_cast<int>(rate / (2.0 * pi * corner) * 3.0);
+    for (int i = 0; i < n; ++i)
+        damp(state, 0.0f, a);
+    EXPECT_NEAR(state, std::exp(-2.0 * pi * corner * n / rate), 1.0e-4);
+}
+
+TEST(TimePrimitives, DampingStateBelowTheFlushThresholdBecomesExactZero)
+{
+    float state = 1.0f;
+    const float a = dampingCoefficient(100.0, 48000.0);
+    int steps = 0;
+    while (state != 0.0f && steps < 1000000)
+    {
+        damp(state, 0.0f, a);
+        ASSERT_TRUE(state == 0.0f || std::fabs(state) >= 1.0e-25f) << "a tiny state must not linger";
+        ++steps;
+    }
+    EXPECT_EQ(state, 0.0f);
+    EXPECT_EQ(damp(state, 5.0e-26f, 1.0f), 0.0f);
+    EXPECT_EQ(damp(state, -2.0e-25f, 1.0f), -2.0e-25f);
+}
+
+TEST(TimePrimitives, CachedDampingCoefficientFollowsCornerAndRate)
+{
+    DampingCoefficientCache cache;
+    struct Step
+    {
+        float corner;
+        double rate;
+    };
+    const Step steps[] = { { 6500.0f, 48000.0 }, { 6500.0f, 48000.0 }, { 6500.5f, 48000.0 },
+                           { 6500.0f, 96000.0 }, { 6500.0f, 48000.0 }, { 18000.0f, 8000.0 } };
+    for (const Step& step : steps)
+        EXPECT_EQ(cache.get(step.corner, step.rate), dampingCoefficient(step.corner, step.rate))
+            << step.corner << " Hz at " << step.rate;
+}
+
+TEST(TimePrimitives, DecayGainFallsSixtyDecibelsOverTheDecayTime)
+{
+    const double rate = 48000.0;
+    for (const double decaySeconds : { 0.15, 1.0, 2.5, 12.0 })
+    {
+        const double path = 0.05 * rate;
+        const double g = decayGain(path, decaySeconds, rate);
+        const double trips = decaySeconds * rate / path;
+        EXPECT_NEAR(20.0 * std::log10(std::pow(g, trips)), -60.0, 1.0e-9) << decaySeconds << " s";
+    }
+    EXPECT_EQ(decayGain(1.0, 1.0e6, rate), 0.9995) << "a recirculation never reaches unity";
+}
+
+TEST(TimePrimitives, PhaseAdvanceWrapsOncePerCycle)
+{
+    const double rate = 48000.0;
+    double phase = 0.0;
+    int wraps = 0;
+    for (int n = 0; n < 48000; ++n)
+    {
+        const double before = phase;
+        advancePhase(phase, 5.0 / rate);
+        ASSERT_GE(phase, 0.0);
+        ASSERT_LT(phase, 1.0);
+        if (phase < before)
+            ++wraps;
+    }
+    EXPECT_EQ(wraps, 5);
+    EXPECT_NEAR(lfoSine(0.25), 1.0, 1.0e-12);
+    EXPECT_NEAR(lfoSine(0.1, 0.15), 1.0, 1.0e-12);
+}
+
+TEST(TimePrimitives, NoiseIsAReproducibleUniformSequenceInMinusOneToOne)
+{
+    std::uint32_t first = 1;
+    std::uint32_t second = 1;
+    double sum = 0.0;
+    double squares = 0.0;
+    const int count = 200000;
+    for (int n = 0; n < count; ++n)
+    {
+        const float x = nextNoise(first);
+        ASSERT_EQ(x, nextNoise(second));
+        ASSERT_GE(x, -1.0f);
+        ASSERT_LT(x, 1.0f);
+        sum += x;
+        squares += static_cast<double>(x) * x;
+    }
+    EXPECT_NEAR(sum / count, 0.0, 0.01);
+    EXPECT_NEAR(squares / count, 1.0 / 3.0, 0.01) << "uniform on [-1, 1) has variance 1/3";
+}
+
+TEST(TimePrimitives, SoftClipIsOddBoundedAndUnityForSmallSignals)
+{
+    for (const float drive : { 1.0f, 2.5f, 4.0f })
+    {
+        EXPECT_NEAR(softClip(1.0e-3f, drive), 1.0e-3f, 1.0e-8f) << "drive " << drive;
+        EXPECT_EQ(softClip(-0.6f, drive), -softClip(0.6f, drive)) << "drive " << drive;
+        EXPECT_LE(softClip(100.0f, drive), 1.0f / drive) << "drive " << drive;
+        EXPECT_NEAR(softClip(100.0f, drive), 1.0f / drive, 1.0e-6f) << "drive " << drive;
+    }
+}
+} // namespace
