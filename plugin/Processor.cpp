@@ -112,9 +112,11 @@ void Processor::run(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bo
     std::array<float, duzazederu::maxParameters> targets {};
     for (int j = 0; j < count; ++j)
         targets[static_cast<std::size_t>(j)] = rawValues[static_cast<std::size_t>(j)]->load(std::memory_order_relaxed);
+    // Smoothing runs over whole groups of eight slots so that it vectorises; the unused slots hold 0.
+    const auto smoothedCount = static_cast<std::size_t>((count + 7) & ~7);
 
     // The engine's latency only changes when it is prepared, so one read per block is enough.
-    const bool alignDry = engine->latencySamples() != 0;
+    const bool alignDry = engine->latencySamples() != 0 && !dryDelay[0].empty();
     const auto lineLength = static_cast<std::uint32_t>(dryDelay[0].size());
     float* dryLeft = dryDelay[0].data();
     float* dryRight = dryDelay[1].data();
@@ -132,26 +134,23 @@ void Processor::run(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bo
             for (; event != events && (*event).samplePosition <= i; ++event)
                 handleMidi((*event).data, (*event).numBytes);
 
-        for (int j = 0; j < count; ++j)
-            smoothedValues[static_cast<std::size_t>(j)] += (targets[static_cast<std::size_t>(j)] - smoothedValues[static_cast<std::size_t>(j)]) * smoothingCoefficient;
+        for (std::size_t j = 0; j < smoothedCount; ++j)
+            smoothedValues[j] += (targets[j] - smoothedValues[j]) * smoothingCoefficient;
 
         float l = left[i];
         float r = right != nullptr ? right[i] : l;
         inputPeak = std::max({ inputPeak, std::abs(l), std::abs(r) });
 
-        std::uint32_t next = dryDelayWriteIndex;
+        // Without latency the dry signal is the current input and the one-sample line is never read.
         float dl = l;
         float dr = r;
-        if (lineLength > 0)
+        if (alignDry)
         {
             dryLeft[dryDelayWriteIndex] = l;
             dryRight[dryDelayWriteIndex] = r;
-            next = dryDelayWriteIndex + 1 == lineLength ? 0 : dryDelayWriteIndex + 1;
-            if (alignDry)
-            {
-                dl = dryLeft[next];
-                dr = dryRight[next];
-            }
+            dryDelayWriteIndex = dryDelayWriteIndex + 1 == lineLength ? 0 : dryDelayWriteIndex + 1;
+            dl = dryLeft[dryDelayWriteIndex];
+            dr = dryRight[dryDelayWriteIndex];
         }
 
         engine->process(&l, &r, smoothedValues.data());
@@ -182,7 +181,6 @@ void Processor::run(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bo
         }
 
         outputPeak = std::max({ outputPeak, std::abs(outLeft), std::abs(outRight) });
-        dryDelayWriteIndex = next;
     }
 
     inputLevel.exchange(inputPeak);
