@@ -1,0 +1,279 @@
+// The built bundle hosted through JUCE's VST3 format, as a DAW scans, creates, prepares and plays it.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+struct ParameterRow
+{
+    const char* id;
+    const char* name;
+    double minimum;
+    double maximum;
+    double defaultValue;
+    double skew;
+};
+
+// The controls in the order the host lists them; times and frequencies are skewed towards their low ends.
+const std::vector<ParameterRow> controls {
+    { "timeL", "Time L", 1.0, 2000.0, 300.0, 0.45 },
+    { "timeR", "Time R", 1.0, 2000.0, 450.0, 0.45 },
+    { "feedback", "Feedback", 0.0, 0.95, 0.4, 1.0 },
+    { "crossfeed", "Crossfeed", 0.0, 1.0, 0.65, 1.0 },
+    { "damping", "Damping", 500.0, 18000.0, 6500.0, 0.45 },
+    { "width", "Width", 0.0, 2.0, 1.0, 1.0 },
+    { "mix", "Mix", 0.0, 1.0, 0.35, 1.0 },
+};
+
+const ParameterRow& controlNamed(const std::string& name)
+{
+    return *std::find_if(controls.begin(), controls.end(), [&](const ParameterRow& row) { return row.name == name; });
+}
+
+// A host sees every range normalised: x = ((value - minimum) / (maximum - minimum))^skew.
+double normalised(const ParameterRow& row, double value)
+{
+    return std::pow((value - row.minimum) / (row.maximum - row.minimum), row.skew);
+}
+
+// The id a host stores automation under: the hash of the parameter's id with the sign bit cleared.
+std::string hostParameterId(const char* id)
+{
+    return juce::String(static_cast<juce::uint32>(juce::String(id).hashCode()) & 0x7fffffffu).toStdString();
+}
+
+// The host shows JUCE's text with three decimals. At thousands of hertz a float holds little more
+// than that, so a value may read one step low (the default Damping reads 6499.999).
+constexpr double displayTolerance = 1.5e-3;
+
+double displayedValue(const juce::AudioProcessorParameter& parameter, float normalisedValue)
+{
+    return parameter.getText(normalisedValue, 64).getDoubleValue();
+}
+
+class HostedVeskaro : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { runtime = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    static void TearDownTestSuite() { runtime.reset(); }
+
+    void SetUp() override
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile(found, HALVO_VST3_BUNDLE);
+        ASSERT_EQ(found.size(), 1);
+        description = *found[0];
+
+        juce::String error;
+        plugin = format.createInstanceFromDescription(description, sampleRate, blockSize, error);
+        ASSERT_NE(plugin, nullptr) << error;
+    }
+
+    juce::AudioProcessorParameter& parameterNamed(const std::string& name) const
+    {
+        for (auto* parameter : plugin->getParameters())
+            if (parameter->getName(64).toStdString() == name)
+                return *parameter;
+        ADD_FAILURE() << "no parameter " << name;
+        return *plugin->getParameters().getFirst();
+    }
+
+    void set(const std::string& name, double value)
+    {
+        parameterNamed(name).setValue(static_cast<float>(normalised(controlNamed(name), value)));
+    }
+
+    // Makes sure the plug-in holds the values set so far, whether the host passed them through the
+    // controller or passes them with the next block, then prepares again: preparation jumps the
+    // smoothing to the current values, so playback starts on them instead of gliding towards them.
+    void prepareOnCurrentValues()
+    {
+        plugin->prepareToPlay(sampleRate, blockSize);
+        juce::AudioBuffer<float> silence(2, blockSize);
+        silence.clear();
+        render(silence);
+        plugin->releaseResources();
+        plugin->prepareToPlay(sampleRate, blockSize);
+    }
+
+    // Processes the signal in place, block by block.
+    void render(juce::AudioBuffer<float>& signal)
+    {
+        juce::MidiBuffer midi;
+        for (int start = 0; start < signal.getNumSamples(); start += blockSize)
+        {
+            const int length = std::min(blockSize, signal.getNumSamples() - start);
+            juce::AudioBuffer<float> block(signal.getArrayOfWritePointers(), signal.getNumChannels(), start, length);
+            plugin->processBlock(block, midi);
+            midi.clear();
+        }
+    }
+
+    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> runtime;
+    juce::VST3PluginFormat format;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+
+TEST_F(HostedVeskaro, ScansAsAStereoEffectFromHalvoAudio)
+{
+    EXPECT_EQ(description.pluginFormatName.toStdString(), "VST3");
+    EXPECT_EQ(description.name.toStdString(), "Halvo Veskaro");
+    EXPECT_EQ(description.manufacturerName.toStdString(), "Halvo Audio");
+    EXPECT_EQ(description.version.toStdString(), "0.4.0");
+    EXPECT_EQ(description.category.toStdString(), "Fx");
+    EXPECT_FALSE(description.isInstrument);
+    EXPECT_EQ(description.numInputChannels, 2);
+    EXPECT_EQ(description.numOutputChannels, 2);
+
+    EXPECT_EQ(plugin->getName().toStdString(), "Halvo Veskaro");
+    EXPECT_FALSE(plugin->acceptsMidi());
+    EXPECT_FALSE(plugin->producesMidi());
+}
+
+TEST_F(HostedVeskaro, OffersEnabledStereoInputAndOutputBuses)
+{
+    struct Side
+    {
+        bool isInput;
+        const char* name;
+    };
+    for (const auto& side : { Side { true, "Input" }, Side { false, "Output" } })
+    {
+        SCOPED_TRACE(side.name);
+        ASSERT_EQ(plugin->getBusCount(side.isInput), 1);
+        const auto* bus = plugin->getBus(side.isInput, 0);
+        EXPECT_EQ(bus->getName().toStdString(), side.name);
+        EXPECT_TRUE(bus->isEnabled());
+        EXPECT_EQ(bus->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    }
+}
+
+TEST_F(HostedVeskaro, ReportsNoLatencyAndAThirtySecondTail)
+{
+    plugin->prepareToPlay(sampleRate, blockSize);
+    EXPECT_EQ(plugin->getLatencySamples(), 0);
+    EXPECT_DOUBLE_EQ(plugin->getTailLengthSeconds(), 30.0);
+}
+
+TEST_F(HostedVeskaro, ListsTheSevenControlsThenBypassWithTheirRangesAndDefaults)
+{
+    const auto& parameters = plugin->getParameters();
+    ASSERT_EQ(parameters.size(), static_cast<int>(controls.size()) + 1);
+
+    for (std::size_t i = 0; i < controls.size(); ++i)
+    {
+        const auto& row = controls[i];
+        const auto& parameter = *parameters[static_cast<int>(i)];
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(parameter.getName(64).toStdString(), row.name);
+        EXPECT_EQ(dynamic_cast<const juce::HostedAudioProcessorParameter&>(parameter).getParameterID().toStdString(),
+                  hostParameterId(row.id));
+
+        EXPECT_NEAR(parameter.getDefaultValue(), normalised(row, row.defaultValue), 1e-6);
+        EXPECT_NEAR(displayedValue(parameter, parameter.getDefaultValue()), row.defaultValue, displayTolerance);
+        EXPECT_NEAR(displayedValue(parameter, 0.0f), row.minimum, displayTolerance);
+        EXPECT_NEAR(displayedValue(parameter, 1.0f), row.maximum, displayTolerance);
+        EXPECT_NEAR(parameter.getValueForText(juce::String(row.defaultValue)), normalised(row, row.defaultValue), 1e-6);
+    }
+
+    const auto& bypass = *parameters.getLast();
+    EXPECT_EQ(bypass.getName(64).toStdString(), "Bypass");
+    EXPECT_EQ(dynamic_cast<const juce::HostedAudioProcessorParameter&>(bypass).getParameterID().toStdString(),
+              hostParameterId("bypass"));
+    EXPECT_EQ(bypass.getDefaultValue(), 0.0f);
+    EXPECT_EQ(bypass.getNumSteps(), 2);
+    EXPECT_EQ(plugin->getBypassParameter(), &bypass);
+}
+
+TEST_F(HostedVeskaro, ImpulseEchoesOnItsOwnSideAfterThatSidesTime)
+{
+    struct Case
+    {
+        int channel;
+        const char* timeName;
+        double milliseconds;
+        int echoSample;
+    };
+    const Case cases[] {
+        { 0, "Time L", 300.0, 14400 },
+        { 1, "Time R", 125.0, 6000 },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.timeName);
+        set("Mix", 1.0);
+        set("Feedback", 0.0);
+        set("Crossfeed", 0.0);
+        set("Width", 1.0);
+        set(testCase.timeName, testCase.milliseconds);
+        prepareOnCurrentValues();
+
+        juce::AudioBuffer<float> signal(2, testCase.echoSample + 4096);
+        signal.clear();
+        signal.setSample(testCase.channel, 0, 1.0f);
+        render(signal);
+
+        const auto* echoSide = signal.getReadPointer(testCase.channel);
+        const auto* otherSide = signal.getReadPointer(1 - testCase.channel);
+        EXPECT_NEAR(echoSide[testCase.echoSample], 1.0f, 1e-6f);
+        for (int i = 0; i < signal.getNumSamples(); ++i)
+        {
+            if (i != testCase.echoSample)
+            {
+                ASSERT_EQ(echoSide[i], 0.0f) << "at sample " << i;
+            }
+            ASSERT_EQ(otherSide[i], 0.0f) << "at sample " << i;
+        }
+    }
+}
+
+TEST_F(HostedVeskaro, OutputStaysFiniteUnderNonFiniteInputAndFullFeedback)
+{
+    set("Time L", 1.0);
+    set("Time R", 1.0);
+    set("Feedback", 0.95);
+    set("Crossfeed", 1.0);
+    set("Damping", 18000.0);
+    set("Width", 2.0);
+    set("Mix", 0.5);
+    prepareOnCurrentValues();
+
+    juce::Random random(38);
+    juce::AudioBuffer<float> signal(2, 2 * static_cast<int>(sampleRate));
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < signal.getNumSamples(); ++i)
+            signal.setSample(channel, i, random.nextFloat() * 2.0f - 1.0f);
+    for (int i = 1000; i < signal.getNumSamples(); i += 4000)
+    {
+        signal.setSample(0, i, std::numeric_limits<float>::quiet_NaN());
+        signal.setSample(1, i + 1, std::numeric_limits<float>::infinity());
+    }
+    render(signal);
+
+    float peak = 0.0f;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < signal.getNumSamples(); ++i)
+        {
+            const float sample = signal.getSample(channel, i);
+            ASSERT_TRUE(std::isfinite(sample)) << "channel " << channel << " sample " << i;
+            peak = std::max(peak, std::abs(sample));
+        }
+    EXPECT_GT(peak, 0.5f);
+}
+} // namespace
