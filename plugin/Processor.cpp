@@ -12,6 +12,15 @@ namespace
 {
 constexpr float smoothingTimeSeconds = 0.015f;
 
+// One step of the one-pole y += (target - y) * c. Near the target the float step rounds to nothing
+// and y would stall a few hundred steps of its last digit short of it (an echo a sample early, a mix
+// that never reaches 1); from there it takes the target itself.
+inline float smoothTowards(float y, float target, float coefficient) noexcept
+{
+    const float next = y + (target - y) * coefficient;
+    return next == y ? target : next;
+}
+
 // NaN and anything beyond the largest float become silence.
 inline float guardOutput(float x) noexcept
 {
@@ -135,7 +144,7 @@ void Processor::run(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bo
                 handleMidi((*event).data, (*event).numBytes);
 
         for (std::size_t j = 0; j < smoothedCount; ++j)
-            smoothedValues[j] += (targets[j] - smoothedValues[j]) * smoothingCoefficient;
+            smoothedValues[j] = smoothTowards(smoothedValues[j], targets[j], smoothingCoefficient);
 
         float l = left[i];
         float r = right != nullptr ? right[i] : l;
@@ -155,7 +164,7 @@ void Processor::run(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bo
 
         engine->process(&l, &r, smoothedValues.data());
 
-        wetAmount += (targetWet - wetAmount) * smoothingCoefficient;
+        wetAmount = smoothTowards(wetAmount, targetWet, smoothingCoefficient);
         const float outLeft = guardOutput(dl + (l - dl) * wetAmount);
         const float outRight = guardOutput(dr + (r - dr) * wetAmount);
 

@@ -165,6 +165,34 @@ TEST(ProcessorSmoothing, ParameterChangesGlideIntoTheEngine)
     EXPECT_NEAR(buffer.getSample(0, 719), (1.0 - mix) * 0.5, 1e-4);
 }
 
+TEST(ProcessorSmoothing, ArrivesExactlyAtTheTarget)
+{
+    RecordedProcessor recorded(38);
+    recorded.engine->output = RecordingEngine::Output::constant;
+    auto& processor = *recorded.processor;
+    processor.prepareToPlay(testRate, 4800);
+
+    setRaw(processor, "timeR", 1000.0f);
+    setRaw(processor, "mix", 1.0f);
+    setRaw(processor, "bypass", 1.0f);
+    for (int block = 0; block < 20; ++block)
+    {
+        auto buffer = constantBuffer(2, 4800, 0.0f);
+        process(processor, buffer);
+    }
+    EXPECT_EQ(recorded.engine->lastValues[1], 1000.0f);
+    EXPECT_EQ(recorded.engine->lastValues[6], 1.0f);
+
+    setRaw(processor, "bypass", 0.0f);
+    for (int block = 0; block < 20; ++block)
+    {
+        auto buffer = constantBuffer(2, 4800, 0.0f);
+        process(processor, buffer);
+        if (block == 19)
+            EXPECT_EQ(buffer.getSample(0, 4799), 1.0f); // fully wet again, no trace of the dry path
+    }
+}
+
 TEST(ProcessorMeters, PublishBlockPeaks)
 {
     RecordedProcessor recorded(38);

@@ -2,6 +2,8 @@
 
 #include "plugin/Engine.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -32,11 +34,13 @@ public:
     long frames = 0;
     std::vector<Event> events;
     std::vector<float> rightInputs;
+    std::array<float, 32> lastValues {};
 
     void prepare(double, std::int32_t) override { frames = 0; }
 
-    void process(float* left, float* right, const float*) override
+    void process(float* left, float* right, const float* values) override
     {
+        std::copy(values, values + lastValues.size(), lastValues.begin());
         rightInputs.push_back(*right);
         switch (output)
         {
