@@ -122,7 +122,9 @@ void Processor::run(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bo
     for (int j = 0; j < count; ++j)
         targets[static_cast<std::size_t>(j)] = rawValues[static_cast<std::size_t>(j)]->load(std::memory_order_relaxed);
     // Smoothing runs over whole groups of eight slots so that it vectorises; the unused slots hold 0.
+    // Values that have arrived stay put, so a block that starts settled needs no smoothing at all.
     const auto smoothedCount = static_cast<std::size_t>((count + 7) & ~7);
+    const bool settled = std::equal(targets.begin(), targets.begin() + count, smoothedValues.begin());
 
     // The engine's latency only changes when it is prepared, so one read per block is enough.
     const bool alignDry = engine->latencySamples() != 0 && !dryDelay[0].empty();
@@ -143,8 +145,9 @@ void Processor::run(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bo
             for (; event != events && (*event).samplePosition <= i; ++event)
                 handleMidi((*event).data, (*event).numBytes);
 
-        for (std::size_t j = 0; j < smoothedCount; ++j)
-            smoothedValues[j] = smoothTowards(smoothedValues[j], targets[j], smoothingCoefficient);
+        if (!settled)
+            for (std::size_t j = 0; j < smoothedCount; ++j)
+                smoothedValues[j] = smoothTowards(smoothedValues[j], targets[j], smoothingCoefficient);
 
         float l = left[i];
         float r = right != nullptr ? right[i] : l;
