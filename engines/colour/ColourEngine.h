@@ -9,16 +9,11 @@ namespace duzazederu
 class ColourEngine
 {
 public:
-    explicit ColourEngine(std::int32_t catalogId);
+    explicit ColourEngine(std::int32_t) {}
 
-    void prepare(double sampleRate, std::int32_t maximumBlockSize);
-    void process(float* left, float* right, const float* values) noexcept;
-    std::int32_t latencySamples() const noexcept { return latency; }
-    void setImpulseResponse(const float* samples, std::size_t count);
-
-private:
-    std::int32_t catalogId;
-    double rate = 48000.0;
-    std::int32_t latency = 0;
+    void prepare(double, std::int32_t) {}
+    void process(float*, float*, const float*) noexcept {}
+    std::int32_t latencySamples() const noexcept { return 0; }
+    void setImpulseResponse(const float*, std::size_t) {}
 };
 } // namespace duzazederu
