@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,12 @@ std::vector<Build> everyRecord()
     builds.push_back({ "timeForeign", buildTimeDescriptor, 20 });
     builds.push_back({ "instrumentForeign", buildInstrumentDescriptor, 2 });
     return builds;
+}
+
+// Test names carry the case already; keep gtest from dumping the record's bytes beside them.
+void PrintTo(const Build& build, std::ostream* out)
+{
+    *out << build.label << ' ' << build.id;
 }
 
 std::string buildName(const testing::TestParamInfo<Build>& info)
@@ -257,6 +264,11 @@ constexpr ProductRow productTable[] = {
     { 61, "Zenvask", "GM kick, snare, clap, hats, toms and metal", Family::instrument, 13, 0xFFC87843u },
     { 62, "Abrivo", "Pitch-drop bass with legato glide", Family::instrument, 11, 0xFFDC884Au },
 };
+
+void PrintTo(const ProductRow& row, std::ostream* out)
+{
+    *out << row.id << ' ' << row.name;
+}
 
 std::string productName(const testing::TestParamInfo<ProductRow>& info)
 {
