@@ -1,10 +1,8 @@
 # Turns HALVO_CATALOG_ID into the product name and family by running the catalog itself.
-set(_catalog "${PROJECT_SOURCE_DIR}/plugin/catalog")
+file(GLOB _catalog_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/plugin/catalog/*.cpp")
 try_run(_product_run _product_compiled
     "${CMAKE_BINARY_DIR}/product-info"
-    SOURCES "${PROJECT_SOURCE_DIR}/cmake/ProductInfo.cpp" "${_catalog}/CatalogTable.cpp" "${_catalog}/Family.cpp"
-            "${_catalog}/DynamicsCatalog.cpp" "${_catalog}/ColourCatalog.cpp" "${_catalog}/TimeCatalog.cpp"
-            "${_catalog}/InstrumentCatalog.cpp"
+    SOURCES "${PROJECT_SOURCE_DIR}/cmake/ProductInfo.cpp" ${_catalog_sources}
     CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${PROJECT_SOURCE_DIR}"
     CXX_STANDARD 17
     COMPILE_OUTPUT_VARIABLE _product_compile_log
