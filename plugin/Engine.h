@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace halvo
 {
+// Longest cabinet response an engine is handed, in samples.
+constexpr std::size_t maxImpulseResponseSamples = 2048;
+
 // What the Processor drives: one stereo frame per process call, meters, MIDI and the cabinet response.
 class Engine
 {

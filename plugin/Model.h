@@ -36,9 +36,6 @@ struct HasImpulseResponse<T, std::void_t<decltype(std::declval<T&>().setImpulseR
                                  static_cast<const float*>(nullptr), std::size_t {}))>> : std::true_type {};
 } // namespace detail
 
-// Longest cabinet response an engine is handed, in samples.
-constexpr std::size_t maxImpulseResponseSamples = 2048;
-
 // Adapts one engine family to Engine: forwards what the family has and answers neutrally for the rest.
 // The interface contracts live here so that every family keeps them: band index clamped to 0..3,
 // pitch bend finite and within +-48 semitones, notes 0..127 with finite velocity, responses capped.

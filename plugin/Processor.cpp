@@ -1,5 +1,6 @@
 #include "Processor.h"
 
+#include "ImpulseResponse.h"
 #include "ParameterLayout.h"
 
 #include <algorithm>
@@ -62,6 +63,9 @@ void Processor::prepareToPlay(double sampleRate, int maximumBlockSize)
     currentSampleRate = sampleRate;
     analyser.analyserSampleRate.exchange(sampleRate);
     engine->prepare(sampleRate, maximumBlockSize);
+    // The stored response follows every rate change, always resampled from the stored copy.
+    if (hasCabinet() && !impulseResponse.empty())
+        engine->setImpulseResponse(resampleImpulseResponse(impulseResponse, impulseResponseRate, sampleRate));
 
     engineLatency = engine->latencySamples();
     setLatencySamples(engineLatency);
@@ -276,15 +280,54 @@ juce::AudioProcessorEditor* Processor::createEditor()
 
 void Processor::getStateInformation(juce::MemoryBlock& destination)
 {
-    if (const auto xml = parameters.copyState().createXml())
+    auto state = parameters.copyState();
+    state.setProperty("product", catalogId, nullptr);
+    if (hasCabinet() && !impulseResponse.empty())
+    {
+        state.setProperty("cabinetIR", encodeImpulseResponse(impulseResponse), nullptr);
+        state.setProperty("cabinetName", impulseResponseName, nullptr);
+        state.setProperty("cabinetRate", impulseResponseRate, nullptr);
+    }
+    if (const auto xml = state.createXml())
         copyXmlToBinary(*xml, destination);
 }
 
 void Processor::setStateInformation(const void* data, int sizeInBytes)
 {
     const auto xml = getXmlFromBinary(data, sizeInBytes);
-    if (xml != nullptr && xml->hasTagName(parameters.state.getType()))
-        parameters.replaceState(juce::ValueTree::fromXml(*xml));
+    if (xml == nullptr || !xml->hasTagName(parameters.state.getType()))
+        return;
+    auto state = juce::ValueTree::fromXml(*xml);
+    if (static_cast<int>(state.getProperty("product", catalogId)) != catalogId)
+        return;
+
+    if (hasCabinet() && state.hasProperty("cabinetIR"))
+        if (auto samples = decodeImpulseResponse(state["cabinetIR"].toString()))
+        {
+            const double rate = state.getProperty("cabinetRate", currentSampleRate);
+            replaceImpulseResponse(std::move(*samples), std::isnan(rate) ? currentSampleRate : juce::jlimit(8000.0, 384000.0, rate),
+                                   state.getProperty("cabinetName", juce::String()).toString());
+        }
+
+    // The parameter tree keeps parameters only: the response lives in its own members, and a rejected
+    // one must not travel on into the next saved state.
+    for (const auto* property : { "product", "cabinetIR", "cabinetName", "cabinetRate" })
+        state.removeProperty(property, nullptr);
+    parameters.replaceState(state);
+}
+
+void Processor::replaceImpulseResponse(std::vector<float> samples, double rate, const juce::String& name)
+{
+    auto resampled = resampleImpulseResponse(samples, rate, currentSampleRate);
+    suspendProcessing(true);
+    {
+        const juce::ScopedLock lock(getCallbackLock());
+        impulseResponse = std::move(samples);
+        impulseResponseRate = rate;
+        impulseResponseName = name;
+        engine->setImpulseResponse(resampled);
+    }
+    suspendProcessing(false);
 }
 
 bool Processor::isBusesLayoutSupported(const BusesLayout& layouts) const

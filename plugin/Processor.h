@@ -32,6 +32,8 @@ class Processor final : public juce::AudioProcessor
 public:
     static constexpr int waveformSize = 256;
     static constexpr std::uint32_t waveformDecimationFactor = 8;
+    // The one product that keeps a user's cabinet impulse response in its state.
+    static constexpr std::int32_t cabinetId = 53;
 
     explicit Processor(std::int32_t catalogId);
     // Runs the given engine in place of the catalog's, for tests that need a particular engine.
@@ -67,6 +69,11 @@ public:
 
     Engine& getEngine() noexcept { return *engine; }
 
+    // Stores a cabinet response sampled at rate and hands the engine its copy at the current rate,
+    // with processing suspended so the engine never sees half of it.
+    void replaceImpulseResponse(std::vector<float> samples, double rate, const juce::String& name);
+    double getCurrentSampleRate() const noexcept { return currentSampleRate; }
+
     const std::int32_t catalogId;
     const duzazederu::ProductDescriptor descriptor;
 
@@ -96,6 +103,7 @@ private:
     void run(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed);
     void handleMidi(const std::uint8_t* data, int size);
     bool isInstrument() const noexcept { return catalogId > 54; }
+    bool hasCabinet() const noexcept { return catalogId == cabinetId; }
     bool isEqualiser() const noexcept { return catalogId >= 11 && catalogId <= 18; }
 
     std::array<std::atomic<float>*, duzazederu::maxParameters> rawValues {};

@@ -243,6 +243,37 @@ TEST_F(HostedVeskaro, ImpulseEchoesOnItsOwnSideAfterThatSidesTime)
     }
 }
 
+TEST_F(HostedVeskaro, SavedStateRestoresInAFreshInstance)
+{
+    const std::pair<const char*, double> settings[] = { { "Time L", 640.0 }, { "Time R", 75.5 }, { "Feedback", 0.8 },
+                                                        { "Crossfeed", 0.2 }, { "Damping", 3000.0 }, { "Width", 1.5 },
+                                                        { "Mix", 0.9 } };
+    for (const auto& [name, value] : settings)
+        set(name, value);
+    parameterNamed("Bypass").setValue(1.0f);
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation(state);
+
+    juce::String error;
+    const auto fresh = format.createInstanceFromDescription(description, sampleRate, blockSize, error);
+    ASSERT_NE(fresh, nullptr) << error;
+    fresh->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    for (auto* parameter : fresh->getParameters())
+    {
+        const auto name = parameter->getName(64).toStdString();
+        if (name == "Bypass")
+        {
+            EXPECT_EQ(parameter->getValue(), 1.0f);
+            continue;
+        }
+        const auto& row = controlNamed(name);
+        const auto expected = std::find_if(std::begin(settings), std::end(settings), [&](const auto& s) { return name == s.first; });
+        ASSERT_NE(expected, std::end(settings));
+        EXPECT_NEAR(parameter->getValue(), normalised(row, expected->second), 1e-5) << name;
+    }
+}
+
 TEST_F(HostedVeskaro, OutputStaysFiniteUnderNonFiniteInputAndFullFeedback)
 {
     set("Time L", 1.0);

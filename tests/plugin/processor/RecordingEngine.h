@@ -58,6 +58,13 @@ public:
     void noteOff(std::int32_t note) override { events.push_back({ Event::noteOff, frames, note, 0.0f }); }
     void allNotesOff() override { events.push_back({ Event::allNotesOff, frames, -1, 0.0f }); }
     void setPitchBend(float semitones) override { events.push_back({ Event::pitchBend, frames, -1, semitones }); }
-    void setImpulseResponse(const std::vector<float>&) override {}
+    void setImpulseResponse(const std::vector<float>& samples) override
+    {
+        impulseResponse = samples;
+        ++impulseResponseCalls;
+    }
+
+    std::vector<float> impulseResponse;
+    int impulseResponseCalls = 0;
 };
 } // namespace halvo::testing

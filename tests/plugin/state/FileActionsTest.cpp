@@ -1,0 +1,262 @@
+#include "ProcessorFixture.h"
+#include "plugin/FileActions.h"
+#include "plugin/ImpulseResponse.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace halvo::testing
+{
+namespace
+{
+// A scratch folder per test, removed afterwards.
+struct ScratchFolder
+{
+    ScratchFolder() : folder(juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("halvo-test", ""))
+    {
+        folder.createDirectory();
+    }
+    ~ScratchFolder()
+    {
+        folder.setReadOnly(false, true);
+        folder.deleteRecursively();
+    }
+    juce::File folder;
+};
+
+enum class Format { wav, aiff, flac };
+
+// Channel c of frame i holds (c + 1) * 0.1 + i * 0.001, so reads can be traced to their frames.
+juce::File writeAudio(const juce::File& file, Format format, double rate, int channels, int frames)
+{
+    std::unique_ptr<juce::AudioFormat> audioFormat;
+    switch (format)
+    {
+        case Format::wav: audioFormat = std::make_unique<juce::WavAudioFormat>(); break;
+        case Format::aiff: audioFormat = std::make_unique<juce::AiffAudioFormat>(); break;
+        case Format::flac: audioFormat = std::make_unique<juce::FlacAudioFormat>(); break;
+    }
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        audioFormat->createWriterFor(stream.get(), rate, static_cast<unsigned int>(channels), 24, {}, 0));
+    EXPECT_NE(writer, nullptr);
+    stream.release();
+    juce::AudioBuffer<float> buffer(channels, std::max(frames, 1));
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < frames; ++i)
+            buffer.setSample(c, i, static_cast<float>(c + 1) * 0.1f + static_cast<float>(i) * 0.001f);
+    if (frames > 0)
+        writer->writeFromAudioSampleBuffer(buffer, 0, frames);
+    return file;
+}
+
+struct IrFixture : ::testing::Test
+{
+    IrFixture() : recorded(53) { recorded.processor->prepareToPlay(48000.0, 512); }
+
+    FileOutcome load(const juce::File& file) { return loadImpulseResponse(*recorded.processor, file); }
+
+    ScratchFolder scratch;
+    RecordedProcessor recorded;
+};
+
+TEST_F(IrFixture, FilesOfEveryBasicFormatLoadAsAMonoResponse)
+{
+    struct Case { const char* name; Format format; int channels; double average; };
+    const Case cases[] = {
+        { "mono.wav", Format::wav, 1, 0.1 },
+        { "stereo.aiff", Format::aiff, 2, 0.15 },
+        { "four.flac", Format::flac, 4, 0.15 }, // the first two channels only
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = writeAudio(scratch.folder.getChildFile(c.name), c.format, 48000.0, c.channels, 300);
+        ASSERT_EQ(load(file), FileOutcome::done);
+        const auto& stored = recorded.processor->impulseResponse;
+        ASSERT_EQ(stored.size(), 300u);
+        EXPECT_NEAR(stored[0], c.average, 1e-5);
+        EXPECT_NEAR(stored[299], c.average + 0.299, 1e-5);
+        EXPECT_EQ(recorded.processor->impulseResponseRate, 48000.0);
+        EXPECT_EQ(recorded.processor->impulseResponseName, c.name);
+        EXPECT_EQ(recorded.engine->impulseResponse, stored);
+    }
+}
+
+TEST_F(IrFixture, ResponseLengthFollowsTheRates)
+{
+    const auto capped = writeAudio(scratch.folder.getChildFile("long.wav"), Format::wav, 96000.0, 1, 10000);
+    ASSERT_EQ(load(capped), FileOutcome::done);
+    EXPECT_EQ(recorded.processor->impulseResponse.size(), 2048u); // 10000 * 0.5 = 5000, capped
+    EXPECT_NEAR(recorded.processor->impulseResponse[1], 0.1 + 2 * 0.001, 1e-5); // every second frame
+
+    recorded.processor->prepareToPlay(44100.0, 512);
+    const auto tiny = writeAudio(scratch.folder.getChildFile("tiny.wav"), Format::wav, 96000.0, 1, 3);
+    ASSERT_EQ(load(tiny), FileOutcome::done);
+    EXPECT_EQ(recorded.processor->impulseResponse.size(), 1u); // 3 * 44100 / 96000 = 1.38
+}
+
+TEST_F(IrFixture, BadFilesFailAndChangeNothing)
+{
+    recorded.processor->replaceImpulseResponse({ 0.3f }, 48000.0, "good.wav");
+    const int calls = recorded.engine->impulseResponseCalls;
+
+    const auto empty = writeAudio(scratch.folder.getChildFile("empty.wav"), Format::wav, 48000.0, 1, 0);
+    const auto fine = writeAudio(scratch.folder.getChildFile("fine.wav"), Format::wav, 48000.0, 2, 4000);
+    auto truncated = scratch.folder.getChildFile("truncated.wav");
+    juce::MemoryBlock bytes;
+    fine.loadFileAsData(bytes);
+    truncated.replaceWithData(bytes.getData(), bytes.getSize() / 2);
+    auto random = scratch.folder.getChildFile("random.wav");
+    juce::MemoryBlock noise(5000);
+    juce::Random generator(53);
+    generator.fillBitsRandomly(noise.getData(), noise.getSize());
+    random.replaceWithData(noise.getData(), noise.getSize());
+    auto text = scratch.folder.getChildFile("notes.flac");
+    text.replaceWithText("not audio at all");
+
+    for (const auto& file : { empty, truncated, random, text, scratch.folder.getChildFile("missing.wav"), scratch.folder })
+    {
+        SCOPED_TRACE(file.getFileName());
+        EXPECT_EQ(load(file), FileOutcome::impulseResponseFailed);
+        EXPECT_EQ(recorded.processor->impulseResponse, std::vector<float> { 0.3f });
+        EXPECT_EQ(recorded.processor->impulseResponseName, "good.wav");
+        EXPECT_EQ(recorded.engine->impulseResponseCalls, calls);
+    }
+    EXPECT_EQ(outcomeTitle(FileOutcome::impulseResponseFailed), "IR load failed");
+    EXPECT_EQ(outcomeMessage(FileOutcome::impulseResponseFailed), "Choose a valid WAV, AIFF or FLAC impulse response.");
+}
+
+TEST(ImpulseResponseReader, HeadersClaimingAbsurdValuesAreRefused)
+{
+    // A mono 16-bit WAV header written by hand: rate and frame count are ours to choose.
+    const auto wav = [](juce::uint32 rate, juce::uint16 channels, juce::uint32 dataBytes, int actualBytes)
+    {
+        juce::MemoryOutputStream out;
+        out.write("RIFF", 4);
+        out.writeInt(static_cast<int>(36 + dataBytes));
+        out.write("WAVEfmt ", 8);
+        out.writeInt(16);
+        out.writeShort(1);
+        out.writeShort(static_cast<short>(channels));
+        out.writeInt(static_cast<int>(rate));
+        out.writeInt(static_cast<int>(rate * channels * 2u));
+        out.writeShort(static_cast<short>(channels * 2));
+        out.writeShort(16);
+        out.write("data", 4);
+        out.writeInt(static_cast<int>(dataBytes));
+        for (int i = 0; i < actualBytes; ++i)
+            out.writeByte(static_cast<char>(i & 0x3f));
+        return std::make_unique<juce::MemoryInputStream>(out.getMemoryBlock(), true);
+    };
+    EXPECT_TRUE(readImpulseResponse(wav(48000, 1, 200, 200), 48000.0).has_value());
+    EXPECT_FALSE(readImpulseResponse(wav(48000, 1, 2000000000, 200), 48000.0).has_value()); // absurd length
+    EXPECT_FALSE(readImpulseResponse(wav(0, 1, 200, 200), 48000.0).has_value());            // no rate
+    EXPECT_FALSE(readImpulseResponse(wav(48000, 60000, 200, 200), 48000.0).has_value());    // absurd channels
+    const auto slow = readImpulseResponse(wav(1, 1, 200, 200), 48000.0);                     // 1 Hz: capped length
+    ASSERT_TRUE(slow.has_value());
+    EXPECT_EQ(slow->size(), 2048u);
+}
+
+struct PresetFixture : ::testing::Test
+{
+    ScratchFolder scratch;
+};
+
+TEST_F(PresetFixture, SavingWritesAHalvopresetThatLoadsBack)
+{
+    auto processor = makeProcessor(38);
+    setRaw(*processor, "timeL", 640.0f);
+    ASSERT_EQ(savePreset(*processor, scratch.folder.getChildFile("my.txt")), FileOutcome::done);
+    const auto written = scratch.folder.getChildFile("my.halvopreset");
+    ASSERT_TRUE(written.existsAsFile());
+    EXPECT_FALSE(scratch.folder.getChildFile("my.txt").exists());
+    EXPECT_EQ(scratch.folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
+
+    auto other = makeProcessor(38);
+    ASSERT_EQ(loadPreset(*other, written), FileOutcome::done);
+    EXPECT_NEAR(other->parameters.getRawParameterValue("timeL")->load(), 640.0f, 1e-3f);
+}
+
+TEST_F(PresetFixture, PresetsOfAnotherProductOrNoPresetAreRefused)
+{
+    auto lumvex = makeProcessor(12);
+    ASSERT_EQ(savePreset(*lumvex, scratch.folder.getChildFile("eq")), FileOutcome::done);
+    auto veskaro = makeProcessor(38);
+    EXPECT_EQ(loadPreset(*veskaro, scratch.folder.getChildFile("eq.halvopreset")), FileOutcome::wrongPreset);
+
+    auto text = scratch.folder.getChildFile("text.halvopreset");
+    text.replaceWithText("hello");
+    EXPECT_EQ(loadPreset(*veskaro, text), FileOutcome::wrongPreset);
+    EXPECT_EQ(loadPreset(*veskaro, scratch.folder.getChildFile("absent.halvopreset")), FileOutcome::nothing);
+    EXPECT_EQ(outcomeTitle(FileOutcome::wrongPreset), "Wrong preset");
+    EXPECT_EQ(outcomeMessage(FileOutcome::wrongPreset), "Choose a preset for this Halvo product.");
+}
+
+TEST_F(PresetFixture, MissingProductLoadsThroughTheHostButNotAsAPreset)
+{
+    auto processor = makeProcessor(38);
+    setRaw(*processor, "width", 0.25f);
+    auto tree = processor->parameters.copyState();
+    tree.removeProperty("product", nullptr);
+    juce::MemoryBlock bytes;
+    juce::AudioProcessor::copyXmlToBinary(*tree.createXml(), bytes);
+    auto file = scratch.folder.getChildFile("anonymous.halvopreset");
+    file.replaceWithData(bytes.getData(), bytes.getSize());
+
+    auto viaPreset = makeProcessor(38);
+    EXPECT_EQ(loadPreset(*viaPreset, file), FileOutcome::wrongPreset);
+    EXPECT_EQ(viaPreset->parameters.getRawParameterValue("width")->load(), 1.0f);
+
+    auto viaHost = makeProcessor(38);
+    viaHost->setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize()));
+    EXPECT_NEAR(viaHost->parameters.getRawParameterValue("width")->load(), 0.25f, 1e-6f);
+}
+
+// Saves into a read-only folder. Root may write anywhere, so the save runs in a child process that
+// gives up root first; the child's exit code is the outcome.
+FileOutcome saveAsUnprivileged(Processor& processor, const juce::File& chosen)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(100);
+        _exit(static_cast<int>(savePreset(processor, chosen)));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 100) << "could not drop privileges";
+    return static_cast<FileOutcome>(WEXITSTATUS(status));
+}
+
+TEST_F(PresetFixture, AFailedSaveReportsItAndLeavesTheOldPresetIntact)
+{
+    auto processor = makeProcessor(38);
+    ASSERT_EQ(savePreset(*processor, scratch.folder.getChildFile("keep")), FileOutcome::done);
+    const auto preset = scratch.folder.getChildFile("keep.halvopreset");
+    juce::MemoryBlock before;
+    preset.loadFileAsData(before);
+
+    setRaw(*processor, "mix", 0.9f);
+    ASSERT_EQ(chmod(scratch.folder.getFullPathName().toRawUTF8(), 0555), 0);
+    EXPECT_EQ(saveAsUnprivileged(*processor, preset), FileOutcome::saveFailed);
+    ASSERT_EQ(chmod(scratch.folder.getFullPathName().toRawUTF8(), 0755), 0);
+
+    juce::MemoryBlock after;
+    preset.loadFileAsData(after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(scratch.folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+
+    // A target whose folder is a file fails for everyone.
+    EXPECT_EQ(savePreset(*processor, preset.getChildFile("inside")), FileOutcome::saveFailed);
+    EXPECT_EQ(outcomeTitle(FileOutcome::saveFailed), "Save failed");
+    EXPECT_EQ(outcomeMessage(FileOutcome::saveFailed), "Cannot write this preset.");
+}
+} // namespace
+} // namespace halvo::testing
