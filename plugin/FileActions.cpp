@@ -2,6 +2,7 @@
 
 #include "ImpulseResponse.h"
 #include "Processor.h"
+#include "StateXml.h"
 
 namespace halvo
 {
@@ -52,7 +53,7 @@ FileOutcome loadPreset(Processor& processor, const juce::File& file)
     if (!file.existsAsFile() || !file.loadFileAsData(bytes))
         return FileOutcome::nothing;
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary(bytes.getData(), static_cast<int>(bytes.getSize()));
+    const auto xml = readStateXml(bytes.getData(), static_cast<int>(bytes.getSize()));
     // Unlike a host's saved state, a preset must name its product.
     if (xml == nullptr || !xml->hasTagName("HalvoState") || xml->getIntAttribute("product", 0) != processor.catalogId)
         return FileOutcome::wrongPreset;

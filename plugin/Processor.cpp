@@ -2,6 +2,7 @@
 
 #include "ImpulseResponse.h"
 #include "ParameterLayout.h"
+#include "StateXml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -294,7 +295,7 @@ void Processor::getStateInformation(juce::MemoryBlock& destination)
 
 void Processor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    const auto xml = readStateXml(data, sizeInBytes);
     if (xml == nullptr || !xml->hasTagName(parameters.state.getType()))
         return;
     auto state = juce::ValueTree::fromXml(*xml);

@@ -9,6 +9,14 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
 )
 
+# Optional groups: "fuzz" adds clang and its sanitizer and fuzzer runtimes.
+for group in "$@"; do
+    case "$group" in
+        fuzz) packages+=(clang libclang-rt-14-dev) ;;
+        *) echo "unknown package group: $group" >&2; exit 2 ;;
+    esac
+done
+
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then

@@ -1,5 +1,6 @@
 #include "ProcessorFixture.h"
 #include "plugin/ImpulseResponse.h"
+#include "plugin/StateXml.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,31 @@ TEST(State, GarbageAndForeignStatesChangeNothing)
     processor->setStateInformation(nullptr, 0);
     processor->setStateInformation(before.getData(), -5);
     EXPECT_EQ(stateOf(*processor), before);
+}
+
+TEST(State, BrokenUtf8IsRefusedBeforeTheXmlParserSeesIt)
+{
+    // Found by fuzzing: broken multi-byte sequences inside an attribute made the parser read past the text.
+    const auto file = juce::File(HALVO_FUZZ_REGRESSIONS).getChildFile("state-broken-utf8.bin");
+    juce::MemoryBlock crash;
+    ASSERT_TRUE(file.loadFileAsData(crash));
+    auto processor = makeProcessor(53);
+    const auto before = stateOf(*processor);
+    restore(*processor, crash);
+    EXPECT_EQ(stateOf(*processor), before);
+
+    const juce::uint8 valid[] = { 'a', 0xc3, 0xa9, 0xe2, 0x82, 0xac, 0xf0, 0x9f, 0x8e, 0xb5 };
+    EXPECT_TRUE(isWellFormedUtf8(valid, sizeof valid));
+    struct Case { std::vector<juce::uint8> bytes; const char* why; };
+    const Case broken[] = {
+        { { 0xff }, "never a lead byte" },        { { 0xc3 }, "sequence cut by the end" },
+        { { 0xc0, 0x80 }, "overlong" },           { { 0xed, 0xa0, 0x80 }, "surrogate" },
+        { { 0xf4, 0x90, 0x80, 0x80 }, "above U+10FFFF" }, { { 0xe2, 0x28, 0xa1 }, "bad continuation" },
+    };
+    for (const auto& c : broken)
+        EXPECT_FALSE(isWellFormedUtf8(c.bytes.data(), c.bytes.size())) << c.why;
+    const juce::uint8 cutAtZero[] = { 'x', 0, 0xff };
+    EXPECT_TRUE(isWellFormedUtf8(cutAtZero, sizeof cutAtZero)); // the text ends at its zero byte
 }
 
 TEST(ImpulseResponseResampling, LengthAndInterpolation)
