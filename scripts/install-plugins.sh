@@ -4,7 +4,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 "$root/scripts/configure.sh" "$@"
-cmake --build "$root/build" --target HalvoPlugin_VST3 HalvoPlugin_LV2 HalvoPlugin_Standalone
+cmake --build "$root/build" --target HalvoPlugin_VST3 HalvoPlugin_LV2 HalvoPlugin_Standalone halvo-render
 
 artefacts="$root/build/plugin/HalvoPlugin_artefacts/Release"
 vst3_dir="$HOME/.vst3"
@@ -23,3 +23,10 @@ done
 for app in "$artefacts"/Standalone/*; do
     echo "Standalone:     $app"
 done
+
+# A first listen without a DAW: the synthetic demo through Veskaro with halvo-render.
+demo="$root/build/demo"
+mkdir -p "$demo"
+python3 "$root/scripts/make-demo.py" "$demo/demo-input.wav" >/dev/null
+"$root/build/tools/halvo-render" --product Veskaro --quiet "$demo/demo-input.wav" "$demo/demo-veskaro.wav"
+echo "Demo:           $demo/demo-veskaro.wav (the demo input rendered through Halvo Veskaro by build/tools/halvo-render)"
