@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,10 +18,14 @@ using namespace halvo::bench;
 constexpr std::int32_t firstProductId = 2;
 constexpr std::int32_t lastProductId = 62;
 
-// Held through the timed loop so that an instrument has four voices running, as under a player's hand.
-constexpr std::array<int, 4> heldChord { 48, 55, 60, 64 };
+// Held through the timed loop so that an instrument has voices running, as under a player's hand: the
+// first four notes for every product, one note and all eight for the synthesisers' per-voice cost.
+constexpr std::array<int, 8> chord { 48, 55, 60, 64, 67, 71, 74, 77 };
+constexpr int usualHeldNotes = 4;
+constexpr std::int32_t firstSynthesiserId = 55;
+constexpr std::int32_t lastSynthesiserId = 58;
 
-void processProduct(benchmark::State& state, std::int32_t catalogId)
+void processProduct(benchmark::State& state, std::int32_t catalogId, int heldNotes)
 {
     const auto processor = halvo::makeProcessor(catalogId);
     processor->prepareToPlay(sampleRate, blockFrames);
@@ -32,8 +37,8 @@ void processProduct(benchmark::State& state, std::int32_t catalogId)
     juce::MidiBuffer midi;
     if (processor->acceptsMidi())
     {
-        for (const int note : heldChord)
-            midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(100)), 0);
+        for (int i = 0; i < heldNotes; ++i)
+            midi.addEvent(juce::MidiMessage::noteOn(1, chord[static_cast<std::size_t>(i)], static_cast<juce::uint8>(100)), 0);
         processor->processBlock(buffer, midi);
     }
 
@@ -49,12 +54,21 @@ void processProduct(benchmark::State& state, std::int32_t catalogId)
     reportTimePerFrame(state);
 }
 
-// Named "Processor/<catalog id>/<product>", for example "Processor/38/Veskaro".
+// Named "Processor/<catalog id>/<product>", for example "Processor/38/Veskaro", and for the synthesisers
+// also "Processor/<catalog id>/<product>/notes:<held notes>" with one and eight notes.
 const bool registered = [] {
     for (std::int32_t id = firstProductId; id <= lastProductId; ++id)
     {
         const std::string name = "Processor/" + std::to_string(id) + "/" + duzazederu::buildProductDescriptor(id).name;
-        benchmark::RegisterBenchmark(name.c_str(), processProduct, id);
+        benchmark::RegisterBenchmark(name.c_str(), processProduct, id, usualHeldNotes);
+        if (id >= firstSynthesiserId && id <= lastSynthesiserId)
+        {
+            for (const int heldNotes : { 1, 8 })
+            {
+                const std::string voiced = name + "/notes:" + std::to_string(heldNotes);
+                benchmark::RegisterBenchmark(voiced.c_str(), processProduct, id, heldNotes);
+            }
+        }
     }
     return true;
 }();

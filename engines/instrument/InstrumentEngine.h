@@ -1,28 +1,104 @@
 #pragma once
 
+#include "AmplitudeEnvelope.h"
+#include "LastValueCache.h"
+#include "NoiseGenerator.h"
+#include "NoteFrequency.h"
+#include "Tamrask.h"
+#include "Ulvenna.h"
+#include "Varnisk.h"
+#include "Voice.h"
+#include "VoiceBatch.h"
+#include "VoicePool.h"
+#include "Wistrel.h"
+#include "plugin/catalog/Descriptor.h"
+
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace duzazederu
 {
-// Silent frame only; the instrument issue replaces it with the voices.
+// The instrument family, catalog ids 55 to 62: sixteen voices driven by note events, one stereo frame
+// per process call. Each frame takes in the parameters (defaults for missing or non-finite values,
+// clamped to range), advances the product's LFO, runs every sounding voice through its pitch (with
+// glide on the monophonic products), its amplitude envelope and the product's voice algorithm, pans it
+// with the equal-power law and scales the mix by the "output" level and the family constant.
 class InstrumentEngine
 {
 public:
-    explicit InstrumentEngine(std::int32_t) {}
+    explicit InstrumentEngine(std::int32_t catalogId);
 
-    void prepare(double, std::int32_t) {}
-    void process(float* left, float* right, const float*) noexcept
-    {
-        *left = 0.0f;
-        *right = 0.0f;
-    }
-    void noteOn(std::int32_t, float) noexcept {}
-    void noteOff(std::int32_t) noexcept {}
-    void allNotesOff() noexcept {}
-    void setPitchBend(double semitones) noexcept { pitchBend = semitones; }
+    void prepare(double sampleRate, std::int32_t maximumBlockSize);
+    void process(float* left, float* right, const float* values) noexcept;
+
+    // Notes outside 0 to 127 and non-finite velocities are ignored; velocity <= 0 releases the note.
+    void noteOn(std::int32_t note, float velocity) noexcept;
+    void noteOff(std::int32_t note) noexcept;
+    // Frees every voice at once and forgets the held keys.
+    void allNotesOff() noexcept;
+    // Semitones, finite and within +-48.
+    void setPitchBend(double semitones) noexcept;
+
     double pitchBendSemitones() const noexcept { return pitchBend; }
+    double sampleRate() const noexcept { return sr; }
+    const instrument::Voice& voice(std::size_t index) const noexcept { return voices[index]; }
 
 private:
+    // Xandrio, Yelvard, Zenvask and Abrivo (ids 59 to 62) play silence until their voices are written.
+    struct SilentVoice
+    {
+        void beginFrame(const float*, double) noexcept {}
+        void render(instrument::VoicePool&, instrument::VoiceBatch& batch, const float*) noexcept { batch.outputs.fill(0.0f); }
+        static instrument::PanGains pan(const instrument::Voice&, std::size_t, const float*) noexcept
+        {
+            return instrument::centredPan;
+        }
+    };
+
+    // The frame's parameter values: defaults for missing or non-finite values, the rest clamped to range.
+    const float* intake(const float* values) noexcept;
+    double lfoRate(const float* p) const noexcept;
+    double glideTime(const float* p) const noexcept;
+    template <typename Synth>
+    void renderVoices(Synth& synth, const float* p, float& left, float& right) noexcept;
+
+    std::int32_t catalogId;
+    bool monophonic;
+    ProductDescriptor descriptor;
+    // The descriptor's ranges laid out contiguously for the per-frame intake; the defaults double as
+    // the stored values played when no values are passed.
+    std::int32_t parameterCount = 0;
+    std::array<float, maxParameters> minimums {};
+    std::array<float, maxParameters> maximums {};
+    std::array<float, maxParameters> defaults {};
+    // The last values taken in, as received and as used.
+    std::array<float, maxParameters> lastValues {};
+    std::array<float, maxParameters> working {};
+    bool intakeValid = false;
+
+    double sr = 48000.0;
+    double secondsPerSample = 1.0 / 48000.0;
+    bool prepared = false;
     double pitchBend = 0.0;
+    double lfoPhase = 0.0;
+    // The drum voices draw from the noise and the tonewheel bank reads the table (ids 61 and 60).
+    instrument::NoiseGenerator noise;
+    instrument::NoteFrequencyTable noteFrequencyTable;
+    instrument::VoicePool voices;
+    instrument::VoiceBatch batch;
+    std::array<float, 2> outputSmoother {};
+
+    instrument::Tamrask tamrask;
+    instrument::Ulvenna ulvenna;
+    instrument::Varnisk varnisk;
+    instrument::Wistrel wistrel;
+    SilentVoice silent;
+
+    // exp and pow only when their argument moves.
+    instrument::EnvelopeRateCache envelopeRates;
+    instrument::LastValueCache<> glideCoefficients;
+    instrument::LastValueCache<> outputGains;
+    std::array<instrument::LastValueCache<>, instrument::voiceCount> voiceFrequencies;
 };
 } // namespace duzazederu

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "PhaseAccumulator.h"
+
+#include <algorithm>
+
+namespace duzazederu::instrument
+{
+// Band-limited saw and pulse (PolyBLEP). With phase p in turns and increment dt = f / sr:
+//   saw = 2p - 1 - r(p),  pulse = sign(w - p) + r(p) - r(frac(p - w)),  out = saw + (pulse - saw) s,
+// where r is the two-sided polynomial residual that rounds off a unit step within one increment of it.
+// Double arithmetic, float result.
+struct BlepOscillator
+{
+    // dt = f / sr held to [1e-7, 0.45], so a step never spans more than one increment per side.
+    static double clampIncrement(double increment) noexcept
+    {
+        return std::clamp(increment, 0.0000001, 0.45);
+    }
+
+    static double residual(double t, double dt) noexcept
+    {
+        if (t < dt)
+        {
+            const double u = t / dt;
+            return 2.0 * u - u * u - 1.0;
+        }
+        if (t > 1.0 - dt)
+        {
+            const double u = (t - 1.0) / dt;
+            return u * u + 2.0 * u + 1.0;
+        }
+        return 0.0;
+    }
+
+    // The sample at the current phase for pulse width w and shape s (0 saw, 1 pulse); then the phase
+    // advances by dt.
+    static float next(double& phase, double dt, double width, double shape) noexcept
+    {
+        const double p = phase;
+        // The steps sit where the phase wraps and, for the pulse, where it passes the width.
+        const double atWrap = residual(p, dt);
+        const double sinceWidth = p < width ? p - width + 1.0 : p - width; // frac(p - w), p - w in (-1, 1)
+        const double saw = 2.0 * p - 1.0 - atWrap;
+        const double pulse = (width > p ? 1.0 : -1.0) + atWrap - residual(sinceWidth, dt);
+        advancePhase(phase, dt);
+        return static_cast<float>(saw + (pulse - saw) * shape);
+    }
+};
+} // namespace duzazederu::instrument

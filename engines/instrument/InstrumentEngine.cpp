@@ -1,0 +1,253 @@
+#include "InstrumentEngine.h"
+
+#include "PhaseAccumulator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace duzazederu
+{
+namespace
+{
+using namespace instrument;
+
+constexpr std::int32_t tamraskId = 55;
+constexpr std::int32_t ulvennaId = 56;
+constexpr std::int32_t varniskId = 57;
+constexpr std::int32_t wistrelId = 58;
+constexpr std::int32_t xandrioId = 59;
+constexpr std::int32_t yelvardId = 60;
+constexpr std::int32_t abrivoId = 62;
+
+enum SharedSlot
+{
+    outputSlot = 0,
+    attackSlot = 1,
+    decaySlot = 2,
+    sustainSlot = 3,
+    releaseSlot = 4,
+};
+
+// The one-pole smoother after the FM and pitch-drop products: y += c (x - y).
+constexpr float outputSmoothing = 0.89585245f;
+constexpr float monophonicScale = 0.8f;
+constexpr float polyphonicScale = 0.35f;
+
+double sanitiseRate(double sampleRate) noexcept
+{
+    return std::isfinite(sampleRate) && sampleRate >= 8000.0 ? sampleRate : 48000.0;
+}
+
+bool isNote(std::int32_t note) noexcept
+{
+    return note >= 0 && note < midiNoteCount;
+}
+} // namespace
+
+InstrumentEngine::InstrumentEngine(std::int32_t id)
+    : catalogId(id), monophonic(id == ulvennaId || id == abrivoId), descriptor(buildInstrumentDescriptor(id))
+{
+    parameterCount = std::clamp(descriptor.parameterCount, 0, maxParameters);
+    for (std::int32_t i = 0; i < parameterCount; ++i)
+    {
+        const auto slot = static_cast<std::size_t>(i);
+        minimums[slot] = descriptor.parameters[i].minimum;
+        maximums[slot] = descriptor.parameters[i].maximum;
+        defaults[slot] = descriptor.parameters[i].defaultValue;
+    }
+}
+
+void InstrumentEngine::prepare(double sampleRate, std::int32_t)
+{
+    sr = sanitiseRate(sampleRate);
+    secondsPerSample = 1.0 / sr;
+    voices.clear();
+    pitchBend = 0.0;
+    lfoPhase = 0.0;
+    outputSmoother.fill(0.0f);
+    noise.reset();
+    noteFrequencyTable.fill();
+
+    envelopeRates.reset();
+    glideCoefficients.reset();
+    outputGains.reset();
+    for (auto& cache : voiceFrequencies)
+        cache.reset();
+    switch (catalogId)
+    {
+        case tamraskId: tamrask.prepare(sr); break;
+        case ulvennaId: ulvenna.prepare(sr); break;
+        case varniskId: varnisk.prepare(sr); break;
+        case wistrelId: wistrel.prepare(sr); break;
+        default: break;
+    }
+    prepared = true;
+}
+
+void InstrumentEngine::noteOn(std::int32_t note, float velocity) noexcept
+{
+    if (!isNote(note) || !std::isfinite(velocity))
+        return;
+    if (velocity <= 0.0f)
+    {
+        noteOff(note);
+        return;
+    }
+    velocity = std::min(velocity, 1.0f);
+    if (monophonic)
+        voices.startMono(note, velocity);
+    else
+        voices.start(note, velocity, 0);
+}
+
+void InstrumentEngine::noteOff(std::int32_t note) noexcept
+{
+    if (!isNote(note))
+        return;
+    if (monophonic)
+        voices.releaseMono(note);
+    else
+        voices.release(note);
+}
+
+void InstrumentEngine::allNotesOff() noexcept
+{
+    voices.clear();
+    outputSmoother.fill(0.0f);
+}
+
+void InstrumentEngine::setPitchBend(double semitones) noexcept
+{
+    pitchBend = std::isfinite(semitones) ? std::clamp(semitones, -48.0, 48.0) : 0.0;
+}
+
+const float* InstrumentEngine::intake(const float* values) noexcept
+{
+    // The stored values are the defaults, already in range.
+    if (values == nullptr)
+        return defaults.data();
+
+    // Settled values arrive unchanged frame after frame: compare them bit for bit and keep the result.
+    const std::size_t bytes = static_cast<std::size_t>(parameterCount) * sizeof(float);
+    if (intakeValid && std::memcmp(values, lastValues.data(), bytes) == 0)
+        return working.data();
+    std::memcpy(lastValues.data(), values, bytes);
+    intakeValid = true;
+
+    // Written without branches so that the compiler can take several slots at once.
+    for (std::int32_t i = 0; i < parameterCount; ++i)
+    {
+        const auto slot = static_cast<std::size_t>(i);
+        const float value = values[i];
+        const float minimum = minimums[slot];
+        const float maximum = maximums[slot];
+        const float fallback = defaults[slot];
+        const float clamped = std::min(std::max(value, minimum), maximum);
+        const bool finite = std::fabs(value) <= std::numeric_limits<float>::max();
+        working[slot] = finite ? clamped : fallback;
+    }
+    return working.data();
+}
+
+double InstrumentEngine::lfoRate(const float* p) const noexcept
+{
+    switch (catalogId)
+    {
+        case tamraskId: return p[12];
+        case wistrelId: return p[10];
+        case xandrioId: return p[8];
+        case yelvardId: return p[18];
+        default: return 0.0;
+    }
+}
+
+double InstrumentEngine::glideTime(const float* p) const noexcept
+{
+    return catalogId == ulvennaId ? p[11] : p[8];
+}
+
+template <typename Synth>
+void InstrumentEngine::renderVoices(Synth& synth, const float* p, float& left, float& right) noexcept
+{
+    synth.beginFrame(p, lfoPhase);
+    const EnvelopeRates rates = envelopeRates.rates(p[attackSlot], p[decaySlot], p[sustainSlot], p[releaseSlot], sr);
+    const double glide = monophonic ? glideTime(p) : 0.0;
+    const double glideStep =
+        glide > 0.0 ? glideCoefficients(glide, [this](double g) { return 1.0 - std::exp(-1.0 / (g * sr)); }) : 0.0;
+    const double highestFrequency = 0.44 * sr;
+
+    // Pitch and envelope of every sounding voice, in index order; a faded release frees its voice.
+    batch.count = 0;
+    std::size_t unvisited = voices.soundingCount();
+    for (std::size_t slot = 0; slot < voiceCount && unvisited > 0; ++slot)
+    {
+        Voice& voice = voices[slot];
+        if (!voice.sounding())
+            continue;
+        --unvisited;
+
+        if (glide > 0.0)
+            voice.pitch += (voice.note - voice.pitch) * glideStep;
+        else
+            voice.pitch = voice.note;
+        const double frequency = std::min(voiceFrequencies[slot](voice.pitch + pitchBend, noteFrequency), highestFrequency);
+
+        if (!advanceEnvelope(voice, rates))
+        {
+            voices.silence(slot);
+            continue;
+        }
+        batch.slots[batch.count] = slot;
+        batch.frequencies[batch.count] = frequency;
+        ++batch.count;
+    }
+
+    synth.render(voices, batch, p);
+
+    for (std::size_t i = 0; i < batch.count; ++i)
+    {
+        const std::size_t slot = batch.slots[i];
+        Voice& voice = voices[slot];
+        float x = batch.outputs[i];
+        x *= voice.level * voice.velocity;
+        voice.age += secondsPerSample;
+        const PanGains gains = synth.pan(voice, slot, p);
+        left += gains.left * x;
+        right += gains.right * x;
+    }
+}
+
+void InstrumentEngine::process(float* left, float* right, const float* values) noexcept
+{
+    *left = 0.0f;
+    *right = 0.0f;
+    if (!prepared || parameterCount == 0)
+        return;
+
+    const float* p = intake(values);
+    advancePhase(lfoPhase, lfoRate(p) * secondsPerSample);
+
+    float mixLeft = 0.0f;
+    float mixRight = 0.0f;
+    switch (catalogId)
+    {
+        case tamraskId: renderVoices(tamrask, p, mixLeft, mixRight); break;
+        case ulvennaId: renderVoices(ulvenna, p, mixLeft, mixRight); break;
+        case varniskId: renderVoices(varnisk, p, mixLeft, mixRight); break;
+        case wistrelId: renderVoices(wistrel, p, mixLeft, mixRight); break;
+        default: renderVoices(silent, p, mixLeft, mixRight); break;
+    }
+
+    if (catalogId == varniskId || catalogId == abrivoId)
+    {
+        mixLeft = outputSmoother[0] += outputSmoothing * (mixLeft - outputSmoother[0]);
+        mixRight = outputSmoother[1] += outputSmoothing * (mixRight - outputSmoother[1]);
+    }
+    const auto gain = static_cast<float>(outputGains(p[outputSlot], [](double dB) { return std::pow(10.0, dB / 20.0); }));
+    const float scale = monophonic ? monophonicScale : polyphonicScale;
+    *left = mixLeft * gain * scale;
+    *right = mixRight * gain * scale;
+}
+} // namespace duzazederu

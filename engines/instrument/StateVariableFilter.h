@@ -1,0 +1,34 @@
+#pragma once
+
+#include "PhaseAccumulator.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace duzazederu::instrument
+{
+// Trapezoidal two-integrator state-variable filter, low-pass output. g = tan(pi fc / sr), k = 2 - 1.85 res:
+//   band = (ic1 + g (x - ic2)) / (1 + g (g + k)),  low = ic2 + g band,  ic1 = 2 band - ic1,  ic2 = 2 low - ic2.
+// The tangent in double, the filter in float; the state is the voice's pair of integrators.
+struct StateVariableFilter
+{
+    // Frequency warp for a cutoff held to [10 Hz, 0.42 sr].
+    static double gain(double cutoff, double sampleRate) noexcept
+    {
+        return std::tan(pi * std::clamp(cutoff, 10.0, 0.42 * sampleRate) / sampleRate);
+    }
+
+    static float lowpass(std::array<float, 2>& state, float x, float g, float resonance) noexcept
+    {
+        const float k = 2.0f - 1.85f * resonance;
+        float& ic1 = state[0];
+        float& ic2 = state[1];
+        const float band = (ic1 + g * (x - ic2)) / (1.0f + g * (g + k));
+        const float low = ic2 + g * band;
+        ic1 = 2.0f * band - ic1;
+        ic2 = 2.0f * low - ic2;
+        return low;
+    }
+};
+} // namespace duzazederu::instrument

@@ -1,0 +1,77 @@
+#include "Tamrask.h"
+
+#include "BlepOscillator.h"
+#include "StateVariableFilter.h"
+#include "Transcendentals.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace duzazederu::instrument
+{
+namespace
+{
+enum Slot
+{
+    shapeSlot = 5,
+    detuneSlot = 6,
+    pulseSlot = 7,
+    cutoffSlot = 8,
+    resonanceSlot = 9,
+    filterEnvelopeSlot = 10,
+    trackingSlot = 11,
+    vibratoDepthSlot = 13,
+    spreadSlot = 14,
+};
+} // namespace
+
+void Tamrask::prepare(double sampleRate) noexcept
+{
+    sr = sampleRate;
+    lowerDetuneScales.reset();
+    upperDetuneScales.reset();
+    for (auto& cache : cutoffFactors)
+        cache.reset();
+    for (auto& cache : filterGains)
+        cache.reset();
+    for (auto& cache : panGains)
+        cache.reset();
+}
+
+void Tamrask::beginFrame(const float* p, double lfoPhase) noexcept
+{
+    constexpr double octavesPerSemitone = 1.0 / 12.0;
+    const double semitones = sineOfTurns(lfoPhase) * p[vibratoDepthSlot];
+    const double vibrato = exponent2(semitones * octavesPerSemitone);
+    const double cents = p[detuneSlot];
+    lowerIncrementScale = vibrato * lowerDetuneScales(cents, [this](double c) { return 1.0 / (std::pow(2.0, c / 2400.0) * sr); });
+    upperIncrementScale = vibrato * upperDetuneScales(cents, [this](double c) { return std::pow(2.0, c / 2400.0) / sr; });
+    trackingPerSemitone = p[trackingSlot] * octavesPerSemitone;
+}
+
+void Tamrask::render(VoicePool& voices, VoiceBatch& batch, const float* p) noexcept
+{
+    renderEachVoice(*this, voices, batch, p);
+}
+
+float Tamrask::renderVoice(Voice& voice, std::size_t slot, double frequency, const float* p) noexcept
+{
+    const double width = p[pulseSlot];
+    const double shape = p[shapeSlot];
+    const float lower = BlepOscillator::next(voice.phases[0], BlepOscillator::clampIncrement(frequency * lowerIncrementScale), width, shape);
+    const float upper = BlepOscillator::next(voice.phases[1], BlepOscillator::clampIncrement(frequency * upperIncrementScale), width, shape);
+    const float mix = (lower + upper) * 0.5f;
+
+    const double octaves = trackingPerSemitone * (voice.note - 60) + static_cast<double>(voice.level) * p[filterEnvelopeSlot];
+    const double cutoff = p[cutoffSlot] * cutoffFactors[slot](octaves, [](double x) { return std::pow(2.0, x); });
+    const double g = filterGains[slot](cutoff, [this](double fc) { return StateVariableFilter::gain(fc, sr); });
+    return StateVariableFilter::lowpass(voice.filterState, mix, static_cast<float>(g), p[resonanceSlot]);
+}
+
+PanGains Tamrask::pan(const Voice& voice, std::size_t slot, const float* p) noexcept
+{
+    const auto step = static_cast<float>(static_cast<std::uint32_t>(voice.note) % 7u);
+    const float position = (step / 3.0f - 1.0f) * p[spreadSlot] * 0.7f;
+    return panGains[slot](position, [](double q) { return equalPowerPan(static_cast<float>(q)); });
+}
+} // namespace duzazederu::instrument

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "LastValueCache.h"
+#include "Pan.h"
+#include "SpectralTables.h"
+#include "Voice.h"
+#include "VoiceBatch.h"
+#include "VoicePool.h"
+
+#include <array>
+#include <cstddef>
+
+namespace duzazederu::instrument
+{
+// Mip levels a voice reads: lower and lower + 1 crossfaded by weight (0 reads lower alone).
+struct MipChoice
+{
+    std::size_t lower;
+    float weight;
+};
+
+// Wistrel, the spectral wave-table voice (catalog id 58). The table family morphs with "table" (0 to 2),
+// the frame with position = clamp(position + depth sin(2 pi lfo), 0, 1) warped to
+// position^(2^(2 warp - 1)) and spread over frames 0 to 2; each table is read with linear interpolation at
+// the mip levels of the voice's frequency, then filtered by a state-variable low-pass at "cutoff".
+class Wistrel
+{
+public:
+    void prepare(double sampleRate) noexcept;
+    void beginFrame(const float* p, double lfoPhase) noexcept;
+    void render(VoicePool& voices, VoiceBatch& batch, const float* p) noexcept;
+    float renderVoice(Voice& voice, std::size_t slot, double frequency, const float* p) noexcept;
+    static PanGains pan(const Voice&, std::size_t, const float*) noexcept { return centredPan; }
+
+private:
+    float readFrame(std::size_t familyIndex, std::size_t frameIndex, const MipChoice& mip, std::size_t index, float t) const noexcept;
+    float readFamily(std::size_t familyIndex, const MipChoice& mip, std::size_t index, float t) const noexcept;
+
+    double sr = 48000.0;
+    double secondsPerSample = 1.0 / 48000.0;
+    SpectralTables tables;
+    bool tablesBuilt = false;
+
+    std::size_t family = 0;
+    float familyWeight = 0.0f;
+    std::size_t frame = 0;
+    float frameWeight = 0.0f;
+    float filterGain = 0.0f;
+
+    LastValueCache<> warpExponents;
+    LastValueCache<> filterGains;
+    std::array<LastValueCache<MipChoice>, voiceCount> mips;
+};
+} // namespace duzazederu::instrument

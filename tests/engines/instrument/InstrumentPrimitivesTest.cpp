@@ -1,0 +1,195 @@
+// The building blocks of the voices: the fast transcendental functions against long double references,
+// the state-variable filter against its transfer function, the noise generator, the wave tables and the
+// note-frequency table.
+#include "InstrumentTestSupport.h"
+
+#include "engines/instrument/NoiseGenerator.h"
+#include "engines/instrument/NoteFrequency.h"
+#include "engines/instrument/SpectralTables.h"
+#include "engines/instrument/StateVariableFilter.h"
+#include "engines/instrument/Transcendentals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace duzazederu::instrument;
+using instrumenttest::fft;
+
+constexpr long double twoPiLong = 6.283185307179586476925286766559005768L;
+
+// Largest error over a million arguments drawn uniformly from [low, high], in units of the reference's
+// magnitude when relative, else absolute.
+template <typename Fast, typename Reference>
+double largestError(Fast fast, Reference reference, double low, double high, bool relative)
+{
+    std::mt19937_64 random(1234);
+    std::uniform_real_distribution<double> argument(low, high);
+    double worst = 0.0;
+    for (int i = 0; i < 1000000; ++i)
+    {
+        const double x = argument(random);
+        const long double exact = reference(static_cast<long double>(x));
+        const long double error = std::fabs(static_cast<long double>(fast(x)) - exact);
+        worst = std::max(worst, static_cast<double>(relative ? error / std::fabs(exact) : error));
+    }
+    return worst;
+}
+
+TEST(Transcendentals, MatchLongDoubleReferencesToAFewUnitsInTheLastPlace)
+{
+    // A double's unit in the last place at 1 is 2.2e-16: within three of them.
+    EXPECT_LT(largestError([](double t) { return sineOfTurns(t); }, [](long double t) { return std::sin(twoPiLong * t); }, -3.0, 3.0, false), 6.7e-16);
+    EXPECT_LT(largestError([](double x) { return exponent2(x); }, [](long double x) { return std::exp2(x); }, -60.0, 60.0, true), 6.7e-16);
+    EXPECT_LT(largestError([](double x) { return exponential(x); }, [](long double x) { return std::exp(x); }, -700.0, 700.0, true), 6.7e-16);
+    // tanh is returned as float: within one float unit in the last place (6e-8).
+    EXPECT_LT(largestError([](double x) { return static_cast<double>(hyperbolicTangent(static_cast<float>(x))); },
+                           [](long double x) { return std::tanh(static_cast<long double>(static_cast<float>(x))); }, -0.01, 0.01, true),
+              6.0e-8);
+    EXPECT_LT(largestError([](double x) { return static_cast<double>(hyperbolicTangent(static_cast<float>(x))); },
+                           [](long double x) { return std::tanh(static_cast<long double>(static_cast<float>(x))); }, -12.0, 12.0, true),
+              6.0e-8);
+}
+
+TEST(Transcendentals, HoldTheirSpecialPoints)
+{
+    EXPECT_EQ(sineOfTurns(0.0), 0.0);
+    EXPECT_EQ(sineOfTurns(0.25), 1.0);
+    EXPECT_EQ(sineOfTurns(-0.25), -1.0);
+    EXPECT_EQ(sineOfTurns(7.5), 0.0);
+    EXPECT_EQ(exponent2(0.0), 1.0);
+    EXPECT_EQ(exponent2(10.0), 1024.0);
+    EXPECT_EQ(exponent2(-10.0), 1.0 / 1024.0);
+    EXPECT_EQ(exponential(0.0), 1.0);
+    // Far below the normal range both settle on a tiny normal number instead of a subnormal.
+    EXPECT_GT(exponential(-1.0e6), 0.0);
+    EXPECT_LT(exponential(-1.0e6), 1.0e-300);
+    EXPECT_TRUE(std::isnormal(exponent2(-5000.0)));
+    EXPECT_EQ(hyperbolicTangent(0.0f), 0.0f);
+    EXPECT_EQ(hyperbolicTangent(30.0f), 1.0f);
+    EXPECT_EQ(hyperbolicTangent(-30.0f), -1.0f);
+}
+
+// Steady-state gain on sines against the low-pass response of the trapezoidal state-variable filter,
+// H(z) = g^2 (1 + z^-1)^2 / ((1 + g (g + k)) - 2 (1 - g^2) z^-1 + (1 - g (k - g)) z^-2).
+TEST(StateVariableFilterResponse, MatchesItsTransferFunction)
+{
+    const double sr = 48000.0;
+    for (const double cutoff : { 200.0, 2000.0, 12000.0 })
+    {
+        for (const float resonance : { 0.0f, 0.5f, 1.0f })
+        {
+            const auto g = static_cast<float>(StateVariableFilter::gain(cutoff, sr));
+            const double k = 2.0 - 1.85 * resonance;
+            for (const double frequency : { 0.5 * cutoff, cutoff, 1.5 * cutoff })
+            {
+                const double w = 2.0 * instrumenttest::pi * frequency / sr;
+                const std::complex<double> z1 = std::polar(1.0, -w);
+                const double gd = g;
+                const std::complex<double> h = gd * gd * (1.0 + z1) * (1.0 + z1)
+                                               / ((1.0 + gd * (gd + k)) - 2.0 * (1.0 - gd * gd) * z1 + (1.0 - gd * (k - gd)) * z1 * z1);
+                std::array<float, 2> state {};
+                std::complex<double> correlation;
+                const int settle = 48000;
+                const int measure = 48000;
+                for (int n = 0; n < settle + measure; ++n)
+                {
+                    const float y = StateVariableFilter::lowpass(state, static_cast<float>(std::sin(w * n)), g, resonance);
+                    if (n >= settle)
+                        correlation += static_cast<double>(y) * std::polar(1.0, -w * n);
+                }
+                const double measured = 2.0 * std::abs(correlation) / measure;
+                EXPECT_NEAR(measured, std::abs(h), 2.0e-3 * std::abs(h))
+                    << "cutoff " << cutoff << ", resonance " << resonance << ", at " << frequency << " Hz";
+            }
+        }
+    }
+}
+
+TEST(StateVariableFilterResponse, CutoffIsHeldBetween10HzAnd42PercentOfTheRate)
+{
+    EXPECT_EQ(StateVariableFilter::gain(1.0, 48000.0), StateVariableFilter::gain(10.0, 48000.0));
+    EXPECT_EQ(StateVariableFilter::gain(30000.0, 48000.0), StateVariableFilter::gain(0.42 * 48000.0, 48000.0));
+    EXPECT_LT(StateVariableFilter::gain(18000.0, 48000.0), StateVariableFilter::gain(30000.0, 48000.0));
+}
+
+TEST(NoiseGeneratorOutput, IsUniformOverMinusOneToOne)
+{
+    NoiseGenerator noise;
+    std::array<int, 20> histogram {};
+    const int draws = 200000;
+    for (int i = 0; i < draws; ++i)
+    {
+        const float x = noise.next();
+        ASSERT_GE(x, -1.0f);
+        ASSERT_LT(x, 1.0f);
+        ++histogram[static_cast<std::size_t>((x + 1.0f) * 10.0f)];
+    }
+    for (const int count : histogram)
+        EXPECT_NEAR(count, draws / 20, draws / 20 / 10);
+
+    // A reset replays the same sequence.
+    NoiseGenerator again;
+    noise.reset();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(noise.next(), again.next());
+}
+
+// Each level of every table holds the lowest 128 / 2^L harmonics of its spectrum and nothing above,
+// stays within +-1, and closes its cycle.
+TEST(SpectralTableBank, LevelsHoldTheirHarmonicsAndNothingAbove)
+{
+    const auto tables = std::make_unique<SpectralTables>();
+    tables->build();
+    for (std::size_t family = 0; family < SpectralTables::families; ++family)
+    {
+        for (std::size_t frame = 0; frame < SpectralTables::frames; ++frame)
+        {
+            double total = 0.0;
+            for (std::size_t k = 1; k <= SpectralTables::harmonics; ++k)
+                total += std::fabs(SpectralTables::amplitude(family, frame, k));
+            for (std::size_t level = 0; level < SpectralTables::levels; ++level)
+            {
+                SCOPED_TRACE("family " + std::to_string(family) + ", frame " + std::to_string(frame) + ", level " + std::to_string(level));
+                const float* table = tables->table(family, frame, level);
+                EXPECT_EQ(table[SpectralTables::cycleLength], table[0]);
+                std::vector<std::complex<double>> bins(SpectralTables::cycleLength);
+                for (std::size_t n = 0; n < SpectralTables::cycleLength; ++n)
+                {
+                    ASSERT_LE(std::fabs(table[n]), 1.0f);
+                    bins[n] = table[n];
+                }
+                fft(bins);
+                const std::size_t kept = SpectralTables::harmonics >> level;
+                for (std::size_t k = 1; k < SpectralTables::cycleLength / 2; ++k)
+                {
+                    // A sine of amplitude a shows as a / 2 * N in its bin, with the sign in the imaginary part.
+                    const double measured = -2.0 * bins[k].imag() / SpectralTables::cycleLength;
+                    const double expected = k <= kept ? SpectralTables::amplitude(family, frame, k) / total : 0.0;
+                    ASSERT_NEAR(measured, expected, 1.0e-6) << "harmonic " << k;
+                }
+            }
+        }
+    }
+}
+
+TEST(NoteFrequencies, TheTableIsEqualTemperedFromNoteMinus12To163)
+{
+    NoteFrequencyTable table;
+    table.fill();
+    EXPECT_DOUBLE_EQ(table[81], 440.0);
+    EXPECT_DOUBLE_EQ(table[0], 440.0 / 64.0 * std::pow(2.0, -9.0 / 12.0));
+    for (std::size_t i = 1; i < NoteFrequencyTable::size; ++i)
+        EXPECT_NEAR(table[i] / table[i - 1], std::pow(2.0, 1.0 / 12.0), 1.0e-14);
+}
+} // namespace
