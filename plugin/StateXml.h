@@ -7,8 +7,11 @@
 namespace halvo
 {
 // The XML inside JUCE's binary state wrapping (magic number, text length, UTF-8 text), or nothing.
-// The text must be valid UTF-8 up to its end or first zero byte: JUCE's XML parser reads past the end
-// of text whose multi-byte sequences are broken, so such bytes never reach it.
+// States come from hosts and preset files and may be damaged or hostile, and JUCE's XML parser reads
+// past the end of broken UTF-8 and can loop forever on some malformed documents. So the text is read
+// here instead, by a strict parser that takes only what a state holds: an optional XML declaration and
+// one element tree with attributes, at most a few levels deep, with no text, comments or instructions.
+// It runs in time linear in the text.
 std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes);
 
 // True when bytes [0, size) up to the first zero byte are well-formed UTF-8.

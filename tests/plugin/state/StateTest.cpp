@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace halvo::testing
@@ -242,6 +243,57 @@ TEST(State, BrokenUtf8IsRefusedBeforeTheXmlParserSeesIt)
         EXPECT_FALSE(isWellFormedUtf8(c.bytes.data(), c.bytes.size())) << c.why;
     const juce::uint8 cutAtZero[] = { 'x', 0, 0xff };
     EXPECT_TRUE(isWellFormedUtf8(cutAtZero, sizeof cutAtZero)); // the text ends at its zero byte
+}
+
+TEST(State, MalformedDocumentsAreRefusedPromptly)
+{
+    // Found by fuzzing: this document kept JUCE's XML parser busy for ever.
+    juce::MemoryBlock hang;
+    ASSERT_TRUE(juce::File(HALVO_FUZZ_REGRESSIONS).getChildFile("state-parser-hang.bin").loadFileAsData(hang));
+    auto processor = makeProcessor(53);
+    const auto before = stateOf(*processor);
+    restore(*processor, hang);
+    EXPECT_EQ(stateOf(*processor), before);
+
+    const auto parse = [](const char* text)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out(block, false);
+        out.writeInt(0x21324356);
+        out.writeInt(static_cast<int>(std::strlen(text)) + 1);
+        out.write(text, std::strlen(text) + 1);
+        out.flush();
+        return readStateXml(block.getData(), static_cast<int>(block.getSize()));
+    };
+    const char* refused[] = {
+        "<HalvoState product=\"38\"><!-- note --></HalvoState>",
+        "<HalvoState><?pi x?></HalvoState>",
+        "<HalvoState>text</HalvoState>",
+        "<HalvoState a=\"1\" a=\"2\"/>",
+        "<HalvoState a=\"&bogus;\"/>",
+        "<HalvoState a=\"&#55296;\"/>",
+        "<HalvoState><A><B><C><D><E/></D></C></B></A></HalvoState>",
+        "<HalvoState></Other>",
+        "<HalvoState/><Second/>",
+        "<HalvoState a=\"1\"",
+    };
+    for (const char* text : refused)
+        EXPECT_EQ(parse(text), nullptr) << text;
+
+    const auto accepted = parse("<?xml version=\"1.0\"?>\n<HalvoState a='&lt;&#233;&#x263a;&amp;&quot;'>\n  <PARAM id=\"x\" value=\"1\"/>\n</HalvoState>");
+    ASSERT_NE(accepted, nullptr);
+    EXPECT_EQ(accepted->getStringAttribute("a"), juce::String(juce::CharPointer_UTF8("<\xc3\xa9\xe2\x98\xba&\"")));
+    EXPECT_EQ(accepted->getChildByName("PARAM")->getStringAttribute("value"), "1");
+}
+
+TEST_F(CabinetFixture, NamesWithAnyCharactersSurviveTheState)
+{
+    const juce::String name(juce::CharPointer_UTF8("Caf\xc3\xa9 \"<room>\" & hall\t\xf0\x9f\x8e\xb8.wav"));
+    processor().replaceImpulseResponse(ramp(16), 48000.0, name);
+    auto fresh = makeProcessor(53);
+    restore(*fresh, stateOf(processor()));
+    EXPECT_EQ(fresh->impulseResponseName, name);
+    EXPECT_EQ(fresh->impulseResponse, ramp(16));
 }
 
 TEST(ImpulseResponseResampling, LengthAndInterpolation)
