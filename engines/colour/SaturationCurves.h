@@ -1,0 +1,168 @@
+#pragma once
+
+#include "ColourPrimitives.h"
+#include "FloatMath.h"
+
+#include <cmath>
+#include <cstdint>
+
+// Transfer curves of the oversampled waveshaper, all in float. g = 10^(0.05 drive) is the drive gain;
+// dividing by sqrt(g) keeps the small-signal gain near sqrt(g) rather than g. Each curve recomputes its
+// constants (pow, sqrt, tanh of the bias) only when a parameter value changes. The per-sample maths comes
+// from floatmath and picks its cases by masks, so the waveshaper's four sub-samples vectorise.
+namespace duzazederu
+{
+// (tanh(g u + b) - tanh(b)) / sqrt(g): a bias b makes the curve asymmetric; subtracting tanh(b) keeps
+// curve(0) = 0.
+class BiasedTanhCurve
+{
+public:
+    void set(float driveDecibels, float bias) noexcept
+    {
+        if (driveDecibels == lastDrive && bias == offset)
+            return;
+        lastDrive = driveDecibels;
+        offset = bias;
+        drive = colourprimitives::decibelGain(driveDecibels);
+        rootDrive = std::sqrt(drive);
+        offsetLevel = floatmath::tanh(bias);
+    }
+
+    float operator()(float u) const noexcept { return (floatmath::tanh(drive * u + offset) - offsetLevel) / rootDrive; }
+
+private:
+    float lastDrive = std::nanf("");
+    float offset = 0.0f;
+    float drive = 1.0f;
+    float rootDrive = 1.0f;
+    float offsetLevel = 0.0f;
+};
+
+// tanh(g u k) / (m sqrt(g)): k scales the drive inside the curve and m the result; symmetric.
+class ScaledTanhCurve
+{
+public:
+    void set(float driveDecibels, float inner, float outer) noexcept
+    {
+        if (driveDecibels == lastDrive && inner == innerScale && outer == lastOuter)
+            return;
+        lastDrive = driveDecibels;
+        innerScale = inner;
+        lastOuter = outer;
+        drive = colourprimitives::decibelGain(driveDecibels);
+        divisor = outer * std::sqrt(drive);
+    }
+
+    float operator()(float u) const noexcept { return floatmath::tanh(drive * u * innerScale) / divisor; }
+
+private:
+    float lastDrive = std::nanf("");
+    float innerScale = 1.0f;
+    float lastOuter = 1.0f;
+    float drive = 1.0f;
+    float divisor = 1.0f;
+};
+
+// atan(g u) / sqrt(g): a softer knee than tanh, symmetric.
+class ArctangentCurve
+{
+public:
+    void set(float driveDecibels) noexcept
+    {
+        if (driveDecibels == lastDrive)
+            return;
+        lastDrive = driveDecibels;
+        drive = colourprimitives::decibelGain(driveDecibels);
+        rootDrive = std::sqrt(drive);
+    }
+
+    float operator()(float u) const noexcept { return floatmath::atan(drive * u) / rootDrive; }
+
+private:
+    float lastDrive = std::nanf("");
+    float drive = 1.0f;
+    float rootDrive = 1.0f;
+};
+
+// Diode pair with d = g u: (1 - e^-d) / sqrt(g) for d >= 0, -s (1 - e^(d / s)) / sqrt(g) below 0, so the
+// negative half clips at s times the positive limit.
+class DiodeCurve
+{
+public:
+    void set(float driveDecibels, float symmetry) noexcept
+    {
+        if (driveDecibels == lastDrive && symmetry == negativeScale)
+            return;
+        lastDrive = driveDecibels;
+        negativeScale = symmetry;
+        drive = colourprimitives::decibelGain(driveDecibels);
+        rootDrive = std::sqrt(drive);
+    }
+
+    float operator()(float u) const noexcept
+    {
+        const float d = drive * u;
+        const std::int32_t negative = floatmath::signMask(d);
+        // The exponent is -|d| or d / s, never positive; below -87 the exponential no longer shows in 1 - e.
+        const float depth = floatmath::smaller(std::fabs(floatmath::blend(negative, d / negativeScale, d)), 87.0f);
+        const float e = floatmath::exp(-depth);
+        return floatmath::blend(negative, -negativeScale * (1.0f - e) / rootDrive, (1.0f - e) / rootDrive);
+    }
+
+private:
+    float lastDrive = std::nanf("");
+    float negativeScale = 1.0f;
+    float drive = 1.0f;
+    float rootDrive = 1.0f;
+};
+
+// 0.55 (tanh(3 tanh(g u + b)) - tanh(3 tanh(b))): two tanh stages in series, biased by b, through 0 at 0.
+class CascadedTanhCurve
+{
+public:
+    void set(float driveDecibels, float bias) noexcept
+    {
+        if (driveDecibels == lastDrive && bias == offset)
+            return;
+        lastDrive = driveDecibels;
+        offset = bias;
+        drive = colourprimitives::decibelGain(driveDecibels);
+        offsetLevel = floatmath::tanh(3.0f * floatmath::tanh(bias));
+    }
+
+    float operator()(float u) const noexcept
+    {
+        return 0.55f * (floatmath::tanh(3.0f * floatmath::tanh(drive * u + offset)) - offsetLevel);
+    }
+
+private:
+    float lastDrive = std::nanf("");
+    float offset = 0.0f;
+    float drive = 1.0f;
+    float offsetLevel = 0.0f;
+};
+
+// Triangle folder: c = fold (u + offset), times symmetry when negative, folded by (2 / pi) asin(sin(pi c / 2)),
+// which maps any c into [-1, 1] with a fold at every odd integer. No drive compensation.
+class TriangleFolderCurve
+{
+public:
+    void set(float fold, float symmetry, float offset) noexcept
+    {
+        gain = fold;
+        negativeScale = symmetry;
+        shift = offset;
+    }
+
+    float operator()(float u) const noexcept
+    {
+        const float c = gain * (u + shift);
+        return floatmath::foldTriangle(floatmath::blend(floatmath::signMask(c), c * negativeScale, c));
+    }
+
+private:
+    float gain = 1.0f;
+    float negativeScale = 1.0f;
+    float shift = 0.0f;
+};
+} // namespace duzazederu

@@ -1,0 +1,224 @@
+#pragma once
+
+// Signals, parameter sets, rendering and a small FFT for the colour engine tests.
+#include "engines/colour/ColourEngine.h"
+#include "plugin/catalog/Descriptor.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace colourtest
+{
+using duzazederu::ColourEngine;
+
+constexpr double pi = 3.14159265358979323846;
+
+struct Stereo
+{
+    std::vector<float> left;
+    std::vector<float> right;
+};
+
+inline Stereo silence(std::size_t frames)
+{
+    return { std::vector<float>(frames, 0.0f), std::vector<float>(frames, 0.0f) };
+}
+
+// The same sine on both channels: amplitude sin(2 pi f n / sr).
+inline Stereo sine(std::size_t frames, double frequency, double amplitude, double sampleRate = 48000.0)
+{
+    Stereo s = silence(frames);
+    for (std::size_t n = 0; n < frames; ++n)
+    {
+        const double phase = 2.0 * pi * frequency * static_cast<double>(n) / sampleRate;
+        const auto x = static_cast<float>(amplitude * std::sin(phase));
+        s.left[n] = x;
+        s.right[n] = x;
+    }
+    return s;
+}
+
+// Independent uniform noise in [-level, level] on each channel.
+inline Stereo noise(std::size_t frames, float level, unsigned seed = 11)
+{
+    Stereo s = silence(frames);
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<float> uniform(-level, level);
+    for (std::size_t n = 0; n < frames; ++n)
+    {
+        s.left[n] = uniform(generator);
+        s.right[n] = uniform(generator);
+    }
+    return s;
+}
+
+// A product's values in descriptor order, starting from its defaults.
+class Values
+{
+public:
+    explicit Values(std::int32_t catalogId) : descriptor(duzazederu::buildColourDescriptor(catalogId))
+    {
+        for (int i = 0; i < descriptor.parameterCount; ++i)
+            slots[static_cast<std::size_t>(i)] = descriptor.parameters[i].defaultValue;
+    }
+
+    // Sets the parameter with this id; an unknown id is a mistake in the test.
+    Values& set(const std::string& id, float value)
+    {
+        for (int i = 0; i < descriptor.parameterCount; ++i)
+            if (id == descriptor.parameters[i].id)
+            {
+                slots[static_cast<std::size_t>(i)] = value;
+                return *this;
+            }
+        throw std::invalid_argument("no parameter " + id);
+    }
+
+    const float* data() const { return slots.data(); }
+
+private:
+    duzazederu::ProductDescriptor descriptor;
+    std::array<float, duzazederu::maxParameters> slots {};
+};
+
+inline Stereo render(ColourEngine& engine, Stereo signal, const float* values)
+{
+    for (std::size_t n = 0; n < signal.left.size(); ++n)
+        engine.process(&signal.left[n], &signal.right[n], values);
+    return signal;
+}
+
+// A freshly prepared engine of the product, run over the signal.
+inline Stereo renderProduct(std::int32_t catalogId, const Stereo& signal, const Values& values,
+                            double sampleRate = 48000.0)
+{
+    ColourEngine engine(catalogId);
+    engine.prepare(sampleRate, 512);
+    return render(engine, signal, values.data());
+}
+
+// In-place radix-2 FFT, X[k] = sum x[n] e^(-2 pi i k n / N); the size must be a power of two.
+inline void fft(std::vector<std::complex<double>>& x)
+{
+    const std::size_t n = x.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i)
+    {
+        std::size_t bit = n >> 1;
+        for (; (j & bit) != 0; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(x[i], x[j]);
+    }
+    for (std::size_t length = 2; length <= n; length <<= 1)
+    {
+        const std::complex<double> step = std::polar(1.0, -2.0 * pi / static_cast<double>(length));
+        for (std::size_t start = 0; start < n; start += length)
+        {
+            std::complex<double> w = 1.0;
+            for (std::size_t k = 0; k < length / 2; ++k)
+            {
+                const std::complex<double> even = x[start + k];
+                const std::complex<double> odd = x[start + k + length / 2] * w;
+                x[start + k] = even + odd;
+                x[start + k + length / 2] = even - odd;
+                w *= step;
+            }
+        }
+    }
+}
+
+// Power of bins 0 to N / 2 of `count` samples starting at `first` (rectangular window).
+inline std::vector<double> powerSpectrum(const std::vector<float>& signal, std::size_t first, std::size_t count)
+{
+    std::vector<std::complex<double>> bins(count);
+    for (std::size_t n = 0; n < count; ++n)
+        bins[n] = signal[first + n];
+    fft(bins);
+    std::vector<double> power(count / 2 + 1);
+    for (std::size_t k = 0; k < power.size(); ++k)
+        power[k] = std::norm(bins[k]);
+    return power;
+}
+
+// Small-signal response of the oversampled waveshaper with curve(u) = u to e^(i w n): the interpolation and
+// the two one-poles at four times the rate, run in double until settled.
+inline std::complex<double> oversamplerResponse(double omega, double c)
+{
+    std::complex<double> low1;
+    std::complex<double> low2;
+    std::complex<double> previous;
+    std::complex<double> input;
+    for (int n = 0; n < 4000; ++n)
+    {
+        input = std::polar(1.0, omega * n);
+        for (int i = 1; i <= 4; ++i)
+        {
+            low1 += (previous + (input - previous) * (i * 0.25) - low1) * c;
+            low2 += (low1 - low2) * c;
+        }
+        previous = input;
+    }
+    return low2 / input;
+}
+
+// One-pole y <- y + (x - y) c at e^(i w n).
+inline std::complex<double> onePoleResponse(double c, double omega)
+{
+    return c / (1.0 - (1.0 - c) * std::polar(1.0, -omega));
+}
+
+// DC blocker (1 - z^-1) / (1 - 0.995 z^-1) at e^(i w n).
+inline std::complex<double> dcBlockerResponse(double omega)
+{
+    const std::complex<double> delay = std::polar(1.0, -omega);
+    return (1.0 - delay) / (1.0 - 0.995 * delay);
+}
+
+// The float coefficient of a colour one-pole at corner f: 1 - exp(-2 pi min(f, 0.45 sr) / sr).
+inline double cornerCoefficient(double cornerHz, double sampleRate)
+{
+    return static_cast<float>(1.0 - std::exp(-2.0 * pi * std::min(cornerHz, 0.45 * sampleRate) / sampleRate));
+}
+
+// Amplitude of the sine at `frequency` in samples [first, first + count): the projection on e^(-i w n),
+// exact when the window holds whole cycles.
+inline double sineAmplitude(const std::vector<float>& signal, double frequency, std::size_t first, std::size_t count,
+                            double sampleRate = 48000.0)
+{
+    const double omega = 2.0 * pi * frequency / sampleRate;
+    std::complex<double> projection;
+    for (std::size_t n = first; n < first + count; ++n)
+        projection += static_cast<double>(signal[n]) * std::polar(1.0, -omega * static_cast<double>(n));
+    return 2.0 * std::abs(projection) / static_cast<double>(count);
+}
+
+// Amplitude ratio of a level in dB: 10^(dB / 20).
+inline double amplitudeOf(double decibels)
+{
+    return std::pow(10.0, decibels / 20.0);
+}
+
+inline double decibels(double powerRatio)
+{
+    return 10.0 * std::log10(powerRatio);
+}
+
+// Peak magnitude over [first, end).
+inline float peak(const std::vector<float>& signal, std::size_t first)
+{
+    float largest = 0.0f;
+    for (std::size_t n = first; n < signal.size(); ++n)
+        largest = std::max(largest, std::fabs(signal[n]));
+    return largest;
+}
+} // namespace colourtest

@@ -1,0 +1,272 @@
+#include "ColourTestSupport.h"
+
+#include "engines/colour/OversampledWaveshaper.h"
+#include "engines/colour/SaturationCurves.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace colourtest;
+using duzazederu::ArctangentCurve;
+using duzazederu::BiasedTanhCurve;
+using duzazederu::CascadedTanhCurve;
+using duzazederu::DiodeCurve;
+using duzazederu::OversampledWaveshaper;
+using duzazederu::ScaledTanhCurve;
+using duzazederu::TriangleFolderCurve;
+
+enum class Symmetry
+{
+    odd,          // curve(-u) = -curve(u) exactly
+    softerBelow,  // curve(u) + curve(-u) > 0: the negative half is the smaller one
+    softerAbove,  // curve(u) + curve(-u) < 0: the positive half is the smaller one
+};
+
+// Each product's curve at the settings named, with its transfer function in double.
+struct CurveCase
+{
+    std::string name;
+    std::function<float(float)> curve;
+    std::function<double(double)> transfer;
+    Symmetry symmetry;
+};
+
+template <typename Curve>
+std::function<float(float)> hold(Curve curve)
+{
+    return [curve](float u) { return curve(u); };
+}
+
+std::vector<CurveCase> productCurves()
+{
+    std::vector<CurveCase> cases;
+    const auto biasedTanh = [](double drive, double bias) {
+        const double g = amplitudeOf(drive);
+        return [g, bias](double u) { return (std::tanh(g * u + bias) - std::tanh(bias)) / std::sqrt(g); };
+    };
+    const auto scaledTanh = [](double drive, double inner, double outer) {
+        const double g = amplitudeOf(drive);
+        return [g, inner, outer](double u) { return std::tanh(g * u * inner) / (outer * std::sqrt(g)); };
+    };
+
+    // Sombrik: (tanh(g u + 0.2 bias) - tanh(0.2 bias)) / sqrt(g), drive 6 dB, bias 0 and 1.
+    for (const float bias : { 0.0f, 1.0f })
+    {
+        BiasedTanhCurve c;
+        c.set(6.0f, 0.2f * bias);
+        cases.push_back({ "Sombrik bias " + std::to_string(bias), hold(c), biasedTanh(6.0, 0.2 * bias),
+                          bias == 0.0f ? Symmetry::odd : Symmetry::softerAbove });
+    }
+    // Ethvane: tanh(g u s) / (s sqrt(g)), drive 3 dB, softness 0.5 and 2.
+    for (const float softness : { 0.5f, 2.0f })
+    {
+        ScaledTanhCurve c;
+        c.set(3.0f, softness, softness);
+        cases.push_back({ "Ethvane softness " + std::to_string(softness), hold(c), scaledTanh(3.0, softness, softness),
+                          Symmetry::odd });
+    }
+    // Mirkol: tanh(g u (1 + age)) / sqrt(g), drive 4 dB, age 0.3.
+    {
+        ScaledTanhCurve c;
+        c.set(4.0f, 1.3f, 1.0f);
+        cases.push_back({ "Mirkol age 0.3", hold(c), scaledTanh(4.0, 1.3, 1.0), Symmetry::odd });
+    }
+    // Drestan: (tanh(g u + B) - tanh(B)) / sqrt(g) at its default asymmetry 0.12 and at -0.6.
+    for (const float bias : { 0.12f, -0.6f })
+    {
+        BiasedTanhCurve c;
+        c.set(6.0f, bias);
+        cases.push_back({ "Drestan asymmetry " + std::to_string(bias), hold(c), biasedTanh(6.0, bias),
+                          bias > 0.0f ? Symmetry::softerAbove : Symmetry::softerBelow });
+    }
+    // Quilbar: tanh(g u) / sqrt(g) at 30 dB of drive.
+    {
+        ScaledTanhCurve c;
+        c.set(30.0f, 1.0f, 1.0f);
+        cases.push_back({ "Quilbar drive 30", hold(c), scaledTanh(30.0, 1.0, 1.0), Symmetry::odd });
+    }
+    // Vospra: atan(g u) / sqrt(g), drive 3 dB.
+    {
+        ArctangentCurve c;
+        c.set(3.0f);
+        const double g = amplitudeOf(3.0);
+        cases.push_back({ "Vospra drive 3", hold(c), [g](double u) { return std::atan(g * u) / std::sqrt(g); },
+                          Symmetry::odd });
+    }
+    // Helmiro: d = g u, (1 - e^-d) / sqrt(g) above 0, -s (1 - e^(d / s)) / sqrt(g) below, s = 0.1 and 1.
+    for (const float symmetry : { 0.1f, 1.0f })
+    {
+        DiodeCurve c;
+        c.set(9.0f, symmetry);
+        const double g = amplitudeOf(9.0);
+        const double s = symmetry;
+        cases.push_back({ "Helmiro symmetry " + std::to_string(symmetry), hold(c),
+                          [g, s](double u) {
+                              const double d = g * u;
+                              return (d >= 0.0 ? 1.0 - std::exp(-d) : -s * (1.0 - std::exp(d / s))) / std::sqrt(g);
+                          },
+                          symmetry == 1.0f ? Symmetry::odd : Symmetry::softerBelow });
+    }
+    // Tarvesk: 0.55 (tanh(3 tanh(g u + B)) - tanh(3 tanh(B))), fuzz 12 dB, bias 0 and 0.5.
+    for (const float bias : { 0.0f, 0.5f })
+    {
+        CascadedTanhCurve c;
+        c.set(12.0f, bias);
+        const double g = amplitudeOf(12.0);
+        const double b = bias;
+        cases.push_back({ "Tarvesk bias " + std::to_string(bias), hold(c),
+                          [g, b](double u) {
+                              return 0.55 * (std::tanh(3.0 * std::tanh(g * u + b)) - std::tanh(3.0 * std::tanh(b)));
+                          },
+                          bias == 0.0f ? Symmetry::odd : Symmetry::softerAbove });
+    }
+    // Ulbrana: c = fold (u + offset), times symmetry below 0, folded by (2 / pi) asin(sin(pi c / 2)); fold 3.
+    for (const float symmetry : { 1.0f, 0.2f })
+    {
+        TriangleFolderCurve c;
+        c.set(3.0f, symmetry, 0.0f);
+        const double s = symmetry;
+        cases.push_back({ "Ulbrana symmetry " + std::to_string(symmetry), hold(c),
+                          [s](double u) {
+                              const double folded = 3.0 * u;
+                              return 2.0 / pi * std::asin(std::sin(pi / 2.0 * (folded < 0.0 ? folded * s : folded)));
+                          },
+                          symmetry == 1.0f ? Symmetry::odd : Symmetry::softerBelow });
+    }
+    return cases;
+}
+
+TEST(WaveshaperCurves, EachProductsCurveMapsInputLevelsToItsTransferFunction)
+{
+    const float levels[] = { 0.0f, 0.001f, 0.01f, 0.1f, 0.2f, 0.35f, 0.5f, 0.7f, 1.0f, 2.0f, 4.0f };
+    for (const CurveCase& c : productCurves())
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.curve(0.0f), 0.0f) << "every curve passes through the origin";
+        for (const float level : levels)
+            for (const float u : { level, -level })
+            {
+                const double expected = c.transfer(u);
+                EXPECT_NEAR(c.curve(u), expected, 1.0e-6 * std::fabs(expected) + 2.0e-7) << "input " << u;
+            }
+    }
+}
+
+TEST(WaveshaperCurves, SymmetricCurvesAreOddAndAsymmetricOnesLeanTheWayTheirSettingSays)
+{
+    for (const CurveCase& c : productCurves())
+    {
+        SCOPED_TRACE(c.name);
+        for (const float u : { 0.05f, 0.2f, 0.3f })
+        {
+            const float sum = c.curve(u) + c.curve(-u);
+            switch (c.symmetry)
+            {
+                case Symmetry::odd: EXPECT_EQ(sum, 0.0f) << "input " << u; break;
+                case Symmetry::softerBelow: EXPECT_GT(sum, 0.0f) << "input " << u; break;
+                case Symmetry::softerAbove: EXPECT_LT(sum, 0.0f) << "input " << u; break;
+            }
+        }
+    }
+}
+
+TEST(WaveshaperCurves, TheDiodeClipsItsNegativeHalfAtSymmetryTimesThePositiveLimit)
+{
+    DiodeCurve c;
+    c.set(9.0f, 0.1f);
+    const double rootGain = std::sqrt(amplitudeOf(9.0));
+    EXPECT_NEAR(c(100.0f), 1.0 / rootGain, 1.0e-6);
+    EXPECT_NEAR(c(-100.0f), -0.1 / rootGain, 1.0e-6);
+}
+
+TEST(WaveshaperCurves, TheFolderStaysWithinOneAndFoldsBackAboveOneOverFold)
+{
+    for (const float fold : { 1.0f, 2.0f, 5.5f, 12.0f })
+    {
+        TriangleFolderCurve c;
+        c.set(fold, 1.0f, 0.0f);
+        for (float u = -30.0f; u < 30.0f; u += 0.001f)
+            ASSERT_LE(std::fabs(c(u)), 1.0f) << "fold " << fold << ", input " << u;
+        const float top = 1.0f / fold;
+        EXPECT_NEAR(c(top), 1.0f, 1.0e-6f) << "fold " << fold;
+        EXPECT_LT(c(top * 1.25f), c(top)) << "fold " << fold;
+        EXPECT_NEAR(c(top * 1.25f), 0.75f, 1.0e-5f) << "fold " << fold;
+    }
+}
+
+TEST(OversampledWaveshaper, LinearCurveGivesTheInterpolatedTwoPoleLowPassAt042TimesTheRate)
+{
+    const double rate = 48000.0;
+    const float c = OversampledWaveshaper::coefficient(rate);
+    EXPECT_FLOAT_EQ(c, static_cast<float>(1.0 - std::exp(-2.0 * pi * 0.42 * rate / (4.0 * rate))));
+    // At 8 kHz the corner would be 0.42 sr = 3360 Hz; the limit 0.45 * 4 sr does not bind at any rate.
+    EXPECT_FLOAT_EQ(OversampledWaveshaper::coefficient(8000.0), c);
+
+    const auto identity = [](float u) { return u; };
+    for (const double frequency : { 100.0, 1000.0, 10000.0, 20000.0 })
+    {
+        OversampledWaveshaper left;
+        OversampledWaveshaper right;
+        const std::size_t settle = 4800;
+        const std::size_t window = 48000;
+        std::vector<float> output = sine(settle + window, frequency, 1.0).left;
+        for (float& x : output)
+        {
+            const auto y = OversampledWaveshaper::processPair(left, right, { x, -x }, identity, c);
+            ASSERT_EQ(y.right, -y.left);
+            x = y.left;
+        }
+        const double omega = 2.0 * pi * frequency / rate;
+        EXPECT_NEAR(sineAmplitude(output, frequency, settle, window), std::abs(oversamplerResponse(omega, c)), 1.0e-4)
+            << frequency << " Hz";
+    }
+    EXPECT_NEAR(std::abs(oversamplerResponse(2.0 * pi * 1000.0 / rate, c)), 1.0, 0.005) << "flat at 1 kHz";
+}
+
+// The aliased share of a 9 kHz sine at 48 kHz after a saturating curve: every bin but DC and the two
+// harmonics below Nyquist (9 and 18 kHz), against the fundamental. 8192 samples hold exactly 1536 cycles,
+// and every harmonic above Nyquist folds onto a multiple of 3 kHz.
+double aliasedShare(const std::vector<float>& output)
+{
+    const std::size_t count = 8192;
+    const std::vector<double> power = powerSpectrum(output, output.size() - count, count);
+    double aliased = 0.0;
+    for (std::size_t k = 1; k < power.size(); ++k)
+        if (k != 1536 && k != 3072)
+            aliased += power[k];
+    return aliased / power[1536];
+}
+
+TEST(OversampledWaveshaper, AliasesLessThanTheSameCurveAppliedAtTheBaseRate)
+{
+    const double rate = 48000.0;
+    const float c = OversampledWaveshaper::coefficient(rate);
+    const std::vector<float> input = sine(16384, 9000.0, 0.5).left;
+    for (const CurveCase& curve : productCurves())
+    {
+        SCOPED_TRACE(curve.name);
+        std::vector<float> naive(input.size());
+        std::vector<float> oversampled(input.size());
+        OversampledWaveshaper left;
+        OversampledWaveshaper right;
+        for (std::size_t n = 0; n < input.size(); ++n)
+        {
+            naive[n] = curve.curve(input[n]);
+            oversampled[n] =
+                OversampledWaveshaper::processPair(left, right, { input[n], input[n] }, curve.curve, c).left;
+        }
+        const double naiveShare = decibels(aliasedShare(naive));
+        const double oversampledShare = decibels(aliasedShare(oversampled));
+        RecordProperty(curve.name, std::to_string(naiveShare) + " dB naive, " + std::to_string(oversampledShare)
+                                       + " dB oversampled");
+        EXPECT_LT(oversampledShare, naiveShare - 6.0) << naiveShare << " dB naive";
+    }
+}
+} // namespace
