@@ -70,6 +70,7 @@ void InstrumentEngine::prepare(double sampleRate, std::int32_t)
     noise.reset();
     noteFrequencyTable.fill();
 
+    frameValid = false;
     envelopeRates.reset();
     glideCoefficients.reset();
     outputGains.reset();
@@ -127,7 +128,14 @@ const float* InstrumentEngine::intake(const float* values) noexcept
 {
     // The stored values are the defaults, already in range.
     if (values == nullptr)
+    {
+        if (intakeValid)
+        {
+            intakeValid = false;
+            frameValid = false;
+        }
         return defaults.data();
+    }
 
     // Settled values arrive unchanged frame after frame: compare them bit for bit and keep the result.
     const std::size_t bytes = static_cast<std::size_t>(parameterCount) * sizeof(float);
@@ -135,6 +143,7 @@ const float* InstrumentEngine::intake(const float* values) noexcept
         return working.data();
     std::memcpy(lastValues.data(), values, bytes);
     intakeValid = true;
+    frameValid = false;
 
     // Written without branches so that the compiler can take several slots at once.
     for (std::int32_t i = 0; i < parameterCount; ++i)
@@ -168,14 +177,25 @@ double InstrumentEngine::glideTime(const float* p) const noexcept
     return catalogId == ulvennaId ? p[11] : p[8];
 }
 
+void InstrumentEngine::updateFrameSettings(const float* p) noexcept
+{
+    frame.lfoIncrement = lfoRate(p) * secondsPerSample;
+    frame.rates = envelopeRates.rates(p[attackSlot], p[decaySlot], p[sustainSlot], p[releaseSlot], sr);
+    const double glide = monophonic ? glideTime(p) : 0.0;
+    frame.gliding = glide > 0.0;
+    frame.glideStep =
+        frame.gliding ? glideCoefficients(glide, [this](double g) { return 1.0 - std::exp(-1.0 / (g * sr)); }) : 0.0;
+    frame.outputGain = static_cast<float>(outputGains(p[outputSlot], [](double dB) { return std::pow(10.0, dB / 20.0); }));
+    frameValid = true;
+}
+
 template <typename Synth>
 void InstrumentEngine::renderVoices(Synth& synth, const float* p, float& left, float& right) noexcept
 {
     synth.beginFrame(p, lfoPhase);
-    const EnvelopeRates rates = envelopeRates.rates(p[attackSlot], p[decaySlot], p[sustainSlot], p[releaseSlot], sr);
-    const double glide = monophonic ? glideTime(p) : 0.0;
-    const double glideStep =
-        glide > 0.0 ? glideCoefficients(glide, [this](double g) { return 1.0 - std::exp(-1.0 / (g * sr)); }) : 0.0;
+    const EnvelopeRates& rates = frame.rates;
+    const bool gliding = frame.gliding;
+    const double glideStep = frame.glideStep;
     const double highestFrequency = 0.44 * sr;
 
     // Pitch and envelope of every sounding voice, in index order; a faded release frees its voice.
@@ -188,7 +208,7 @@ void InstrumentEngine::renderVoices(Synth& synth, const float* p, float& left, f
             continue;
         --unvisited;
 
-        if (glide > 0.0)
+        if (gliding)
             voice.pitch += (voice.note - voice.pitch) * glideStep;
         else
             voice.pitch = voice.note;
@@ -227,7 +247,9 @@ void InstrumentEngine::process(float* left, float* right, const float* values) n
         return;
 
     const float* p = intake(values);
-    advancePhase(lfoPhase, lfoRate(p) * secondsPerSample);
+    if (!frameValid)
+        updateFrameSettings(p);
+    advancePhase(lfoPhase, frame.lfoIncrement);
 
     float mixLeft = 0.0f;
     float mixRight = 0.0f;
@@ -245,7 +267,7 @@ void InstrumentEngine::process(float* left, float* right, const float* values) n
         mixLeft = outputSmoother[0] += outputSmoothing * (mixLeft - outputSmoother[0]);
         mixRight = outputSmoother[1] += outputSmoothing * (mixRight - outputSmoother[1]);
     }
-    const auto gain = static_cast<float>(outputGains(p[outputSlot], [](double dB) { return std::pow(10.0, dB / 20.0); }));
+    const float gain = frame.outputGain;
     const float scale = monophonic ? monophonicScale : polyphonicScale;
     *left = mixLeft * gain * scale;
     *right = mixRight * gain * scale;

@@ -56,10 +56,22 @@ private:
         }
     };
 
+    // What a frame derives from the parameter values alone, kept until the values move.
+    struct FrameSettings
+    {
+        double lfoIncrement = 0.0;
+        instrument::EnvelopeRates rates {};
+        bool gliding = false;
+        double glideStep = 0.0;
+        float outputGain = 0.0f;
+    };
+
     // The frame's parameter values: defaults for missing or non-finite values, the rest clamped to range.
+    // Forgets the frame settings whenever the values it returns change.
     const float* intake(const float* values) noexcept;
     double lfoRate(const float* p) const noexcept;
     double glideTime(const float* p) const noexcept;
+    void updateFrameSettings(const float* p) noexcept;
     template <typename Synth>
     void renderVoices(Synth& synth, const float* p, float& left, float& right) noexcept;
 
@@ -76,6 +88,8 @@ private:
     std::array<float, maxParameters> lastValues {};
     std::array<float, maxParameters> working {};
     bool intakeValid = false;
+    FrameSettings frame;
+    bool frameValid = false;
 
     double sr = 48000.0;
     double secondsPerSample = 1.0 / 48000.0;

@@ -107,10 +107,14 @@ inline double exponential(double x) noexcept
 
 // tanh(x) = (1 - e^(-2|x|)) / (1 + e^(-2|x|)) with the sign of x, in double, returned as float. Near 0,
 // where that difference cancels, x (1 - x^2 / 3) takes over (below |x| = 1e-4, both agree to 1e-17).
+// e^(-2|x|) is taken as 2^(-2 log2(e) |x|): the rounding of that product (a relative 2e-15 at most where
+// tanh is still below 1 as a float) is far below the float result's last place, and the shorter range
+// reduction keeps this off the critical path of a voice.
 inline float hyperbolicTangent(float x) noexcept
 {
+    constexpr double minusTwoLog2e = -2.0 * 1.44269504088896340736;
     const double a = std::fabs(static_cast<double>(x));
-    const double t = exponential(-2.0 * a);
+    const double t = exponent2(minusTwoLog2e * a);
     const double large = (1.0 - t) / (1.0 + t);
     const double small = a * (1.0 - a * a / 3.0);
     return static_cast<float>(std::copysign(a < 1.0e-4 ? small : large, static_cast<double>(x)));

@@ -2,6 +2,7 @@
 
 #include "LastValueCache.h"
 #include "Pan.h"
+#include "StateVariableFilter.h"
 #include "Voice.h"
 #include "VoiceBatch.h"
 #include "VoicePool.h"
@@ -23,9 +24,21 @@ public:
     static PanGains pan(const Voice&, std::size_t, const float*) noexcept { return centredPan; }
 
 private:
+    // The clamped phase increments of the main oscillator and of the sub an octave below.
+    struct Increments
+    {
+        double main;
+        double sub;
+    };
+
     double sr = 48000.0;
     double secondsPerSample = 1.0 / 48000.0;
+    LastValueCache<Increments> increments;
     LastValueCache<> cutoffFactors;
-    LastValueCache<> filterGains;
+    // The filter's coefficients for the last cutoff and resonance.
+    double filterCutoff = 0.0;
+    float filterResonance = 0.0f;
+    bool filterValid = false;
+    StateVariableFilter::Coefficients filter {};
 };
 } // namespace duzazederu::instrument
