@@ -1,18 +1,16 @@
 #include "TimeEngine.h"
 
+#include "TimeProducts.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace duzazederu
 {
+using namespace timeproducts;
+
 namespace
 {
-constexpr std::int32_t firstTimeId = 31;
-constexpr std::int32_t lastTimeId = 48;
-constexpr std::int32_t flangerId = 42;
-constexpr std::int32_t sidebandId = 48;
-constexpr std::int32_t veskaroId = 38;
-
 double sanitiseRate(double sampleRate)
 {
     if (!std::isfinite(sampleRate))
@@ -74,6 +72,13 @@ void TimeEngine::prepare(double sampleRate, std::int32_t)
     dampingStates.fill(0.0f);
     lfoPhase = 0.0;
     noiseState = 1;
+    reverbLfoStep = 0.19 / rate;
+    echoLfoStep = 0.37 / rate;
+    pitchPhase = 0.0;
+    pitchWindow = 0.06 * rate;
+    clockPhase = 0.0;
+    held = { 0.0f, 0.0f };
+    forgetRememberedValues();
     hilbertHistoryLeft.fill(0.0f);
     hilbertHistoryRight.fill(0.0f);
     hilbertIndex = 0;
@@ -86,6 +91,14 @@ void TimeEngine::prepare(double sampleRate, std::int32_t)
     else
         latency = 0;
     prepared = true;
+}
+
+// Values remembered per control value are derived afresh after a prepare; most depend on the rate.
+void TimeEngine::forgetRememberedValues() noexcept
+{
+    imageTapDelays.forget();
+    pitchStep.forget();
+    clockedDamping.forget();
 }
 
 void TimeEngine::intake(const float* values, float* working) const noexcept
@@ -107,7 +120,7 @@ void TimeEngine::intake(const float* values, float* working) const noexcept
 
 void TimeEngine::process(float* left, float* right, const float* values)
 {
-    if (!prepared || catalogId < firstTimeId || catalogId > lastTimeId)
+    if (!prepared || catalogId < firstId || catalogId > lastId)
         return;
 
     float working[maxParameters];
@@ -115,12 +128,29 @@ void TimeEngine::process(float* left, float* right, const float* values)
 
     const float inL = guardInput(*left);
     const float inR = guardInput(*right);
-    timeprimitives::StereoPair wet { inL, inR };
+    StereoPair wet { inL, inR };
 
     switch (catalogId)
     {
+        case aldruneId:
+        case breviskId:
+        case corvaneId:
+        case delvaroId:
+        case estrovaId:
+        case kolvinaId:
+            wet = reverb(working, inL, inR);
+            break;
+        case fandrielId:
+            wet = fandriel(working, inL, inR);
+            break;
+        case glosvarId:
+            wet = glosvar(working, inL, inR);
+            break;
         case veskaroId:
             wet = veskaro(working, inL, inR);
+            break;
+        case jendrelId:
+            wet = jendrel(working, inL, inR);
             break;
         default: // Products whose algorithm is not written yet answer with the dry pair.
             break;
@@ -134,7 +164,7 @@ void TimeEngine::process(float* left, float* right, const float* values)
 // Crossed stereo echo: each line repeats its input after its own time; the recirculation passes through
 // the damping filter and is blended across the lines by crossfeed, while the echo heard is the raw read.
 // p holds the working values in descriptor order.
-timeprimitives::StereoPair TimeEngine::veskaro(const float* p, float inL, float inR) noexcept
+TimeEngine::StereoPair TimeEngine::veskaro(const float* p, float inL, float inR) noexcept
 {
     using namespace timeprimitives;
     const float timeL = p[0];
@@ -144,7 +174,7 @@ timeprimitives::StereoPair TimeEngine::veskaro(const float* p, float inL, float 
     const float damping = p[4];
     const float width = p[5];
 
-    const float a = echoDamping.get(damping, rate);
+    const float a = dampingCache.get(damping, rate);
     const float readL = mainLines[0].read(millisecondsToSamples(timeL, rate));
     const float readR = mainLines[1].read(millisecondsToSamples(timeR, rate));
 

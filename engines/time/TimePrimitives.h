@@ -22,9 +22,9 @@ struct StereoPair
 };
 
 // samples = ms * 0.001 * sr, in double.
-inline double millisecondsToSamples(float milliseconds, double sampleRate) noexcept
+inline double millisecondsToSamples(double milliseconds, double sampleRate) noexcept
 {
-    return static_cast<double>(milliseconds) * 0.001 * sampleRate;
+    return milliseconds * 0.001 * sampleRate;
 }
 
 // Width stage: mid = (l + r) / 2, side = (l - r) / 2 * width; returns (mid + side, mid - side).
@@ -62,12 +62,43 @@ private:
     float coefficient = 0.0f;
 };
 
+// The value of a costly function of smoothed controls, evaluated again only when the key changes, so
+// the result is always the function's own value for the current key.
+template <typename Key, typename Value>
+class Remembered
+{
+public:
+    template <typename Compute>
+    const Value& get(const Key& key, Compute compute)
+    {
+        if (!known || !(key == lastKey))
+        {
+            lastKey = key;
+            value = compute(key);
+            known = true;
+        }
+        return value;
+    }
+
+    // Called when something the function depends on besides the key changes, such as the rate.
+    void forget() noexcept { known = false; }
+
+private:
+    Key lastKey {};
+    Value value {};
+    bool known = false;
+};
+
+// A recirculating value below 1e-25 in magnitude becomes exactly 0; any other value passes unchanged.
+inline float flushTiny(float value) noexcept
+{
+    return std::fabs(value) < flushThreshold ? 0.0f : value;
+}
+
 // Damping filter: y <- y + (x - y) * a, then |y| < 1e-25 becomes 0. Returns the new y.
 inline float damp(float& state, float input, float coefficient) noexcept
 {
-    state += (input - state) * coefficient;
-    if (std::fabs(state) < flushThreshold)
-        state = 0.0f;
+    state = flushTiny(state + (input - state) * coefficient);
     return state;
 }
 

@@ -1,3 +1,5 @@
+#include "TimeSignals.h"
+
 #include "engines/time/TimeEngine.h"
 
 #include <gtest/gtest.h>
@@ -7,65 +9,16 @@
 #include <complex>
 #include <cstdint>
 #include <limits>
-#include <random>
 #include <vector>
 
 namespace
 {
 using duzazederu::TimeEngine;
+using namespace timetest;
 
 constexpr double pi = 3.14159265358979323846;
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-
-struct Stereo
-{
-    std::vector<float> left;
-    std::vector<float> right;
-};
-
-Stereo silence(std::size_t frames)
-{
-    return { std::vector<float>(frames, 0.0f), std::vector<float>(frames, 0.0f) };
-}
-
-Stereo impulse(std::size_t frames, int channel)
-{
-    Stereo s = silence(frames);
-    (channel == 0 ? s.left : s.right)[0] = 1.0f;
-    return s;
-}
-
-// Independent uniform noise on both channels for the first burstFrames frames, silence after.
-Stereo noiseBurst(std::size_t frames, std::size_t burstFrames, unsigned seed = 7)
-{
-    Stereo s = silence(frames);
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
-    for (std::size_t n = 0; n < burstFrames; ++n)
-    {
-        s.left[n] = uniform(generator);
-        s.right[n] = uniform(generator);
-    }
-    return s;
-}
-
-Stereo render(TimeEngine& engine, Stereo signal, const float* values)
-{
-    for (std::size_t n = 0; n < signal.left.size(); ++n)
-        engine.process(&signal.left[n], &signal.right[n], values);
-    return signal;
-}
-
-void expectIdentical(const Stereo& a, const Stereo& b)
-{
-    ASSERT_EQ(a.left.size(), b.left.size());
-    for (std::size_t n = 0; n < a.left.size(); ++n)
-    {
-        ASSERT_EQ(a.left[n], b.left[n]) << "left, frame " << n;
-        ASSERT_EQ(a.right[n], b.right[n]) << "right, frame " << n;
-    }
-}
 
 // The crossed echo's controls in their host order.
 struct Veskaro
@@ -189,10 +142,9 @@ TEST(TimeEngineFrame, ProductsAwaitingTheirAlgorithmAnswerWithTheGuardedInput)
     guarded.left[3] = 0.0f;
     guarded.right[5] = 0.0f;
 
-    for (std::int32_t id = 31; id <= 48; ++id)
+    // The modulation and stereo products, ids 41 to 48.
+    for (std::int32_t id = 41; id <= 48; ++id)
     {
-        if (id == 38)
-            continue;
         for (const float* values : { static_cast<const float*>(fullMix.data()), static_cast<const float*>(nullptr) })
         {
             TimeEngine engine(id);

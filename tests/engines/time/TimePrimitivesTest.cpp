@@ -100,6 +100,36 @@ TEST(TimePrimitives, CachedDampingCoefficientFollowsCornerAndRate)
             << step.corner << " Hz at " << step.rate;
 }
 
+TEST(TimePrimitives, RememberedValueIsTheFunctionOfTheCurrentKey)
+{
+    Remembered<float, double> remembered;
+    int evaluations = 0;
+    double offset = 0.0;
+    const auto square = [&](float key) {
+        ++evaluations;
+        return static_cast<double>(key) * key + offset;
+    };
+    struct Step
+    {
+        float key;
+        bool forgetFirst;
+        double value;
+        int evaluations;
+    };
+    const Step steps[] = { { 3.0f, false, 9.0, 1 },  { 3.0f, false, 9.0, 1 }, { -3.0f, false, 9.0, 2 },
+                           { 0.5f, false, 0.25, 3 }, { 0.5f, true, 1.25, 4 }, { 0.5f, false, 1.25, 4 } };
+    for (const Step& step : steps)
+    {
+        if (step.forgetFirst)
+        {
+            remembered.forget();
+            offset = 1.0; // something besides the key changed, as a rate does
+        }
+        EXPECT_EQ(remembered.get(step.key, square), step.value) << step.key;
+        EXPECT_EQ(evaluations, step.evaluations) << step.key;
+    }
+}
+
 TEST(TimePrimitives, DecayGainFallsSixtyDecibelsOverTheDecayTime)
 {
     const double rate = 48000.0;

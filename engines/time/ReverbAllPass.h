@@ -1,0 +1,18 @@
+#pragma once
+
+#include "DelayLine.h"
+#include "TimePrimitives.h"
+
+namespace duzazederu
+{
+// Reverb all-pass H(z) = (z^-D - c) / (1 - c z^-D) on a delay line: r is the line read at D samples,
+// the output is y = r - c x and the line takes x + c y. The stored value is a recirculating state, so
+// below 1e-25 it is stored as exactly 0 and a silent all-pass falls silent instead of ringing on in
+// subnormals.
+inline float allPass(DelayLine& line, double delaySamples, float coefficient, float input) noexcept
+{
+    const float output = line.read(delaySamples) - coefficient * input;
+    line.write(timeprimitives::flushTiny(input + coefficient * output));
+    return output;
+}
+} // namespace duzazederu
