@@ -17,6 +17,44 @@ constexpr auto longest = static_cast<double>(maxImpulseResponseSamples);
 // The characters of JUCE's MemoryBlock base-64 form.
 constexpr const char* base64Alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
 
+// WAV and AIFF files are chains of chunks, each an id and a length. JUCE's readers follow the lengths
+// without checking that each chunk lies inside the file, and a chunk that points backwards sends them
+// round the same chunks for ever. So the chain is walked here first: every chunk must end after it
+// starts and inside the file, and there may be at most a few thousand of them.
+bool chunksLieInsideTheFile(juce::InputStream& stream)
+{
+    const auto size = stream.getTotalLength();
+    char header[12] = {};
+    if (size < 12 || stream.read(header, 12) != 12)
+        return true; // too short for a chunked format: the readers refuse it themselves
+    const bool riff = std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0;
+    const bool form = std::memcmp(header, "FORM", 4) == 0 && (std::memcmp(header + 8, "AIFF", 4) == 0 || std::memcmp(header + 8, "AIFC", 4) == 0);
+    bool consistent = !riff && !form;
+    if (riff || form)
+    {
+        juce::int64 position = 12;
+        consistent = true;
+        for (int chunk = 0; position + 8 <= size; ++chunk)
+        {
+            juce::uint8 bytes[8] = {};
+            if (chunk >= 4096 || !stream.setPosition(position) || stream.read(bytes, 8) != 8)
+            {
+                consistent = false;
+                break;
+            }
+            const juce::int64 length = riff ? juce::ByteOrder::littleEndianInt(bytes + 4) : juce::ByteOrder::bigEndianInt(bytes + 4);
+            position += 8 + length + (length & 1);
+            if (position > size + 1)
+            {
+                consistent = false;
+                break;
+            }
+        }
+    }
+    stream.setPosition(0);
+    return consistent;
+}
+
 // PCM formats announce their data size in the header; a file shorter than that is truncated.
 bool holdsTheDataItClaims(const juce::AudioFormatReader& reader, juce::int64 streamLength)
 {
@@ -98,7 +136,7 @@ std::optional<std::vector<float>> decodeImpulseResponse(const juce::String& text
 
 std::optional<std::vector<float>> readImpulseResponse(std::unique_ptr<juce::InputStream> stream, double currentRate)
 {
-    if (stream == nullptr)
+    if (stream == nullptr || !chunksLieInsideTheFile(*stream))
         return std::nullopt;
     const auto streamLength = stream->getTotalLength();
 

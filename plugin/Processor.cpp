@@ -314,6 +314,13 @@ void Processor::setStateInformation(const void* data, int sizeInBytes)
     // one must not travel on into the next saved state.
     for (const auto* property : { "product", "cabinetIR", "cabinetName", "cabinetRate" })
         state.removeProperty(property, nullptr);
+    // A parameter whose stored value is not a finite number is left out, so it takes its default.
+    for (int i = state.getNumChildren(); --i >= 0;)
+    {
+        const auto value = state.getChild(i).getProperty("value").toString();
+        if (!value.containsOnly("0123456789+-.eE") || !std::isfinite(value.getDoubleValue()))
+            state.removeChild(i, nullptr);
+    }
     parameters.replaceState(state);
 }
 

@@ -162,6 +162,18 @@ TEST(ImpulseResponseReader, HeadersClaimingAbsurdValuesAreRefused)
     EXPECT_EQ(slow->size(), 2048u);
 }
 
+TEST(ImpulseResponseReader, DamagedChunkChainsAreRefusedPromptly)
+{
+    // Found by fuzzing: an AIFF chunk pointing backwards kept JUCE's reader going round for ever, and a
+    // WAV channel mask beyond JUCE's channel types.
+    for (const char* name : { "ir-aiff-chunk-loop.aiff", "ir-wav-channel-mask.wav" })
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(juce::File(HALVO_FUZZ_REGRESSIONS).getChildFile(name).loadFileAsData(bytes)) << name;
+        EXPECT_FALSE(readImpulseResponse(std::make_unique<juce::MemoryInputStream>(bytes, false), 48000.0).has_value()) << name;
+    }
+}
+
 struct PresetFixture : ::testing::Test
 {
     ScratchFolder scratch;

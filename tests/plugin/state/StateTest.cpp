@@ -286,6 +286,32 @@ TEST(State, MalformedDocumentsAreRefusedPromptly)
     EXPECT_EQ(accepted->getChildByName("PARAM")->getStringAttribute("value"), "1");
 }
 
+TEST(State, ParameterValuesThatAreNotNumbersTakeTheirDefaults)
+{
+    auto processor = makeProcessor(38);
+    setRaw(*processor, "timeL", 700.0f);
+    auto tree = processor->parameters.copyState();
+    tree.setProperty("product", 38, nullptr);
+    for (int i = 0; i < tree.getNumChildren(); ++i)
+    {
+        auto child = tree.getChild(i);
+        const auto id = child["id"].toString();
+        if (id == "mix")
+            child.setProperty("value", "nan", nullptr);
+        if (id == "feedback")
+            child.setProperty("value", "1e999", nullptr);
+        if (id == "width")
+            child.setProperty("value", "wide", nullptr);
+    }
+    auto restored = makeProcessor(38);
+    setRaw(*restored, "mix", 0.9f);
+    restore(*restored, wrap(tree));
+    EXPECT_NEAR(raw(*restored, "timeL"), 700.0f, 1e-3f);
+    EXPECT_NEAR(raw(*restored, "mix"), 0.35f, 1e-6f);
+    EXPECT_NEAR(raw(*restored, "feedback"), 0.4f, 1e-6f);
+    EXPECT_NEAR(raw(*restored, "width"), 1.0f, 1e-6f);
+}
+
 TEST_F(CabinetFixture, NamesWithAnyCharactersSurviveTheState)
 {
     const juce::String name(juce::CharPointer_UTF8("Caf\xc3\xa9 \"<room>\" & hall\t\xf0\x9f\x8e\xb8.wav"));
