@@ -20,7 +20,8 @@ constexpr const char* base64Alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklm
 // WAV and AIFF files are chains of chunks, each an id and a length. JUCE's readers follow the lengths
 // without checking that each chunk lies inside the file, and a chunk that points backwards sends them
 // round the same chunks for ever. So the chain is walked here first: every chunk must end after it
-// starts and inside the file, and there may be at most a few thousand of them.
+// starts and inside the file, there may be at most a few thousand of them, and AIFF marker and comment
+// counts must fit their chunks.
 bool chunksLieInsideTheFile(juce::InputStream& stream)
 {
     const auto size = stream.getTotalLength();
@@ -43,6 +44,17 @@ bool chunksLieInsideTheFile(juce::InputStream& stream)
                 break;
             }
             const juce::int64 length = riff ? juce::ByteOrder::littleEndianInt(bytes + 4) : juce::ByteOrder::bigEndianInt(bytes + 4);
+            // AIFF markers and comments start with a count that JUCE's reader loops over whatever the
+            // chunk holds; each entry takes at least 8 bytes.
+            if (form && (std::memcmp(bytes, "MARK", 4) == 0 || std::memcmp(bytes, "COMT", 4) == 0))
+            {
+                juce::uint8 count[2] = {};
+                if (stream.read(count, 2) != 2 || 2 + 8 * static_cast<juce::int64>(juce::ByteOrder::bigEndianShort(count)) > length)
+                {
+                    consistent = false;
+                    break;
+                }
+            }
             position += 8 + length + (length & 1);
             if (position > size + 1)
             {

@@ -164,9 +164,9 @@ TEST(ImpulseResponseReader, HeadersClaimingAbsurdValuesAreRefused)
 
 TEST(ImpulseResponseReader, DamagedChunkChainsAreRefusedPromptly)
 {
-    // Found by fuzzing: an AIFF chunk pointing backwards kept JUCE's reader going round for ever, and a
-    // WAV channel mask beyond JUCE's channel types.
-    for (const char* name : { "ir-aiff-chunk-loop.aiff", "ir-wav-channel-mask.wav" })
+    // Found by fuzzing: an AIFF chunk pointing backwards kept JUCE's reader going round for ever, an AIFF
+    // comment count far beyond its chunk kept it busy, and a WAV channel mask beyond JUCE's channel types.
+    for (const char* name : { "ir-aiff-chunk-loop.aiff", "ir-wav-channel-mask.wav", "ir-aiff-comment-count.aiff" })
     {
         juce::MemoryBlock bytes;
         ASSERT_TRUE(juce::File(HALVO_FUZZ_REGRESSIONS).getChildFile(name).loadFileAsData(bytes)) << name;
