@@ -67,6 +67,14 @@ bool chunksLieInsideTheFile(juce::InputStream& stream)
     return consistent;
 }
 
+// JUCE's PCM readers divide by the frame size and read in 5760-byte steps: a header claiming frames of
+// no bytes, or of more bytes than one step holds, would stop them with a division by zero or loop for ever.
+bool hasReadableFrames(const juce::AudioFormatReader& reader)
+{
+    const auto bytesPerFrame = static_cast<juce::int64>(reader.numChannels) * reader.bitsPerSample / 8;
+    return reader.bitsPerSample >= 8 && reader.bitsPerSample <= 64 && bytesPerFrame > 0 && bytesPerFrame <= 4096;
+}
+
 // PCM formats announce their data size in the header; a file shorter than that is truncated.
 bool holdsTheDataItClaims(const juce::AudioFormatReader& reader, juce::int64 streamLength)
 {
@@ -158,7 +166,7 @@ std::optional<std::vector<float>> readImpulseResponse(std::unique_ptr<juce::Inpu
     if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels < 1)
         return std::nullopt;
     const double fileRate = reader->sampleRate;
-    if (!std::isfinite(fileRate) || fileRate <= 0.0 || !holdsTheDataItClaims(*reader, streamLength))
+    if (!std::isfinite(fileRate) || fileRate <= 0.0 || !hasReadableFrames(*reader) || !holdsTheDataItClaims(*reader, streamLength))
         return std::nullopt;
 
     const int n = static_cast<int>(std::min<juce::int64>(reader->lengthInSamples, maxFileFrames));

@@ -165,8 +165,10 @@ TEST(ImpulseResponseReader, HeadersClaimingAbsurdValuesAreRefused)
 TEST(ImpulseResponseReader, DamagedChunkChainsAreRefusedPromptly)
 {
     // Found by fuzzing: an AIFF chunk pointing backwards kept JUCE's reader going round for ever, an AIFF
-    // comment count far beyond its chunk kept it busy, and a WAV channel mask beyond JUCE's channel types.
-    for (const char* name : { "ir-aiff-chunk-loop.aiff", "ir-wav-channel-mask.wav", "ir-aiff-comment-count.aiff" })
+    // comment count far beyond its chunk kept it busy, an AIFF frame of no bytes divided by zero, and a WAV
+    // channel mask beyond JUCE's channel types.
+    for (const char* name : { "ir-aiff-chunk-loop.aiff", "ir-wav-channel-mask.wav", "ir-aiff-comment-count.aiff",
+                              "ir-aiff-zero-frame-size.aiff" })
     {
         juce::MemoryBlock bytes;
         ASSERT_TRUE(juce::File(HALVO_FUZZ_REGRESSIONS).getChildFile(name).loadFileAsData(bytes)) << name;
