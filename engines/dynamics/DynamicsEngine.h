@@ -1,19 +1,127 @@
 #pragma once
 
+#include "Ballistics.h"
+#include "Biquad.h"
+#include "Decibels.h"
+#include "PeakTree.h"
+#include "ThreeBandSplit.h"
+#include "plugin/catalog/Descriptor.h"
+
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace duzazederu
 {
-// Pass-through frame only; the dynamics and equaliser issue replaces it with the real engine.
+namespace dynamics
+{
+struct StereoSample
+{
+    float left;
+    float right;
+};
+
+// What a product hands back to the frame: its wet pair, how much of it to mix in, and its meter in dB.
+struct DynamicsFrame
+{
+    float left;
+    float right;
+    float mix;
+    float meter;
+};
+} // namespace dynamics
+
+// The dynamics and equaliser family, catalog ids below 21. One stereo frame per process call:
+// parameter intake (clamped to range, defaults for non-finite or missing values), input guard, the
+// product, then out = dry + (wet - dry) * mix and gain reduction = max(meter, 0).
 class DynamicsEngine
 {
 public:
-    explicit DynamicsEngine(std::int32_t) {}
+    static constexpr std::size_t biquadSlotCount = 32;
 
-    void prepare(double, std::int32_t) {}
-    void process(float*, float*, const float*) noexcept {}
-    float bandReduction(std::int32_t) const noexcept { return 0.0f; }
-    std::int32_t latencySamples() const noexcept { return 0; }
-    float gainReduction() const noexcept { return 0.0f; }
+    explicit DynamicsEngine(std::int32_t catalogId);
+
+    void prepare(double sampleRate, std::int32_t maximumBlockSize);
+    // values is absent or, like the Processor's array, holds maxParameters floats of which the first
+    // parameter-count ones are the controls in descriptor order (the rest are read but never used).
+    void process(float* left, float* right, const float* values) noexcept;
+
+    float bandReduction(std::int32_t band) const noexcept;
+    std::int32_t latencySamples() const noexcept { return latency; }
+    float gainReduction() const noexcept { return reduction; }
+
+    double sampleRate() const noexcept { return rate; }
+
+private:
+    void resetSignalState() noexcept;
+    void intake(const float* values) noexcept;
+
+    // The products, one per file. p holds the working values in descriptor order; l and r are the guarded dry pair.
+    dynamics::DynamicsFrame tovrel(const float* p, float l, float r) noexcept;
+    dynamics::DynamicsFrame quendra(const float* p, float l, float r) noexcept;
+    dynamics::DynamicsFrame marvisk(const float* p, float l, float r) noexcept;
+    dynamics::DynamicsFrame zeltane(const float* p, float l, float r) noexcept;
+    dynamics::DynamicsFrame brunact(const float* p, float l, float r) noexcept;
+    dynamics::DynamicsFrame olvidra(const float* p, float l, float r) noexcept;
+    dynamics::DynamicsFrame pestrel(const float* p, float l, float r) noexcept;
+    dynamics::DynamicsFrame skelda(const float* p, float l, float r) noexcept;
+    // The lookahead limiter writes its outputs and the gain reduction itself.
+    void yrvane(const float* p, float l, float r, float* left, float* right) noexcept;
+
+    // A stereo pair k of biquad slots (2k left, 2k + 1 right), both designed with one request.
+    void designPair(std::size_t pair, BiquadKind kind, double frequency, double q, double gainDb) noexcept
+    {
+        biquads[2 * pair].design(kind, frequency, q, gainDb, rate);
+        biquads[2 * pair + 1].design(kind, frequency, q, gainDb, rate);
+    }
+
+    dynamics::StereoSample filterPair(std::size_t pair, float l, float r) noexcept
+    {
+        return { biquads[2 * pair].process(l), biquads[2 * pair + 1].process(r) };
+    }
+
+    std::int32_t catalogId;
+    // The product's parameter ranges and defaults, from its descriptor, laid out for the per-sample intake.
+    std::int32_t parameterCount = 0;
+    std::array<float, maxParameters> minimums {};
+    std::array<float, maxParameters> maximums {};
+    std::array<float, maxParameters> defaults {};
+    std::array<float, maxParameters> clampedDefaults {};
+    // The working values of the current frame; entries past the parameter count stay 0.
+    std::array<float, maxParameters> working {};
+
+    double rate = 44100.0;
+    std::int32_t latency = 0;
+    float reduction = 0.0f;
+    std::array<float, 4> bandValues {};
+
+    std::array<BiquadSlot, biquadSlotCount> biquads {};
+    // Level followers and reduction states; which product uses which is noted at the product.
+    std::array<float, 4> envelopes {};
+    // Olvidra's gate gain, Yrvane's limiter gain.
+    float gain = 1.0f;
+    // Tovrel's detector input: the gain-reduced peak of the previous frame.
+    float feedbackLevel = 0.0f;
+    // Olvidra's gate.
+    bool gateOpen = false;
+    std::int32_t holdCounter = 0;
+    // Skelda's one-pole crossovers: low left, mid left, low right, mid right.
+    std::array<float, 4> crossoverMemories {};
+    // Marvisk's warmth stage per channel: the previous gain-reduced sample and the output smoother.
+    std::array<float, 2> previousSamples {};
+    std::array<double, 2> outputSmoothers {};
+
+    // Yrvane: the delay line of latency + 1 frames, the maximum tree over its frame peaks, and the write
+    // position (the count of frames since prepare, modulo the line length).
+    std::vector<dynamics::StereoSample> limiterDelay;
+    dynamics::PeakTree peakTree;
+    std::size_t limiterWriteIndex = 0;
+
+    // Values derived from controls, recomputed only when their control moves.
+    std::array<dynamics::FollowerCoefficient, 4> followerCoefficients;
+    std::array<dynamics::DecibelGain, 2> decibelGains;
+    dynamics::ControlCache<dynamics::halfDecibelsToGain> balanceGain;
+    std::array<dynamics::CrossoverCoefficient, 2> crossoverCoefficients;
 };
 } // namespace duzazederu

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ControlCache.h"
+#include "Flush.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+// One-pole ballistics: a follower y tracks a target x as y <- y + a (x - y), in float, with
+// a = 1 - e^(-1 / (tau sr 0.001)) computed in double and rounded to float, tau = max(t, 0.001) ms.
+namespace duzazederu::dynamics
+{
+inline float followerCoefficient(float timeMs, double sampleRate) noexcept
+{
+    const double tau = std::max(static_cast<double>(timeMs), 0.001);
+    return static_cast<float>(1.0 - std::exp(-1.0 / (tau * sampleRate * 0.001)));
+}
+
+// The coefficient of one time control.
+using FollowerCoefficient = RateControlCache<followerCoefficient>;
+
+inline void follow(float& state, float target, float coefficient) noexcept
+{
+    state += coefficient * (target - state);
+}
+
+// A flushed follower. Its targets are levels and reductions (never negative), and it stops at the
+// largest float, so an overflowing burst leaves a very loud state that decays rather than inf - inf = NaN.
+inline void followFlushed(float& state, float target, float coefficient) noexcept
+{
+    state = flushed(std::min(state + coefficient * (target - state), std::numeric_limits<float>::max()));
+}
+
+// Attack coefficient while the target is above the state, release coefficient otherwise.
+inline float attackOrRelease(float target, float state, float attack, float release) noexcept
+{
+    return target > state ? attack : release;
+}
+} // namespace duzazederu::dynamics

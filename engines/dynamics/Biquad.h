@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Flush.h"
+
+#include <algorithm>
+#include <complex>
+#include <cstdint>
+
+// Second-order sections of the dynamics and equaliser engine, and of the spectrum view that draws them.
+// Designs follow the cookbook forms (bilinear transform prewarped at f), normalised to a0 = 1:
+// H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2).
+namespace duzazederu
+{
+enum class BiquadKind : std::int32_t
+{
+    lowPass = 0,
+    highPass = 1,
+    bandPass = 2, // 0 dB at the centre
+    peaking = 3,
+    lowShelf = 4,
+    highShelf = 5,
+};
+
+struct BiquadCoefficients
+{
+    double b0 = 1.0;
+    double b1 = 0.0;
+    double b2 = 0.0;
+    double a1 = 0.0;
+    double a2 = 0.0;
+};
+
+// A design request after the limits every section honours: f within [5 Hz, 0.45 sr], Q within [0.2, 20].
+struct BiquadRequest
+{
+    BiquadKind kind;
+    double frequency;
+    double q;
+    double gainDb;
+    double sampleRate;
+};
+
+inline BiquadRequest limitBiquadRequest(BiquadKind kind, double frequency, double q, double gainDb,
+                                       double sampleRate) noexcept
+{
+    return { kind, std::min(0.45 * sampleRate, std::max(5.0, frequency)), std::min(20.0, std::max(0.2, q)), gainDb,
+             sampleRate };
+}
+
+// The section for a request, limited as above. For the shelves Q is the slope S, honoured from 0.25 to 1.
+BiquadCoefficients designBiquad(BiquadKind kind, double frequency, double q, double gainDb, double sampleRate) noexcept;
+
+// H(e^(j 2 pi f / sr)) of a designed section: what the section does to a sine of frequency f.
+std::complex<double> biquadResponse(const BiquadCoefficients& section, double frequency, double sampleRate) noexcept;
+
+// One section with its design cache and its transposed direct form II state, in double:
+// y = b0 x + z1; z1 <- b1 x - a1 y + z2; z2 <- b2 x - a2 y; states below 1e-25 become 0; y leaves as float.
+struct BiquadSlot
+{
+    BiquadCoefficients coefficients;
+    double z1 = 0.0;
+    double z2 = 0.0;
+    // The request the coefficients were designed for; the sentinels never match a real request.
+    double cachedFrequency = -1.0;
+    double cachedQ = -1.0;
+    double cachedGainDb = -999.0;
+    double cachedSampleRate = -1.0;
+    BiquadKind cachedKind = BiquadKind::lowPass;
+
+    void reset() noexcept { *this = BiquadSlot {}; }
+
+    // Redesigns only when the limited request differs from the cached one (a NaN never matches);
+    // the states are kept either way.
+    void design(BiquadKind kind, double frequency, double q, double gainDb, double sampleRate) noexcept
+    {
+        const BiquadRequest r = limitBiquadRequest(kind, frequency, q, gainDb, sampleRate);
+        if (r.kind != cachedKind || r.frequency != cachedFrequency || r.q != cachedQ || r.gainDb != cachedGainDb
+            || r.sampleRate != cachedSampleRate)
+            redesign(r);
+    }
+
+    float process(float input) noexcept
+    {
+        const auto x = static_cast<double>(input);
+        const double y = coefficients.b0 * x + z1;
+        z1 = dynamics::flushed(coefficients.b1 * x - coefficients.a1 * y + z2);
+        z2 = dynamics::flushed(coefficients.b2 * x - coefficients.a2 * y);
+        return static_cast<float>(y);
+    }
+
+private:
+    void redesign(const BiquadRequest& request) noexcept;
+};
+} // namespace duzazederu

@@ -1,0 +1,137 @@
+#include "DynamicsEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace duzazederu
+{
+namespace
+{
+constexpr double defaultRate = 44100.0;
+constexpr std::int32_t yrvaneId = 9;
+
+double validRate(double sampleRate) noexcept
+{
+    return std::isfinite(sampleRate) && sampleRate >= 8000.0 ? sampleRate : defaultRate;
+}
+
+float guardInput(float sample) noexcept
+{
+    return std::isfinite(sample) ? sample : 0.0f;
+}
+} // namespace
+
+DynamicsEngine::DynamicsEngine(std::int32_t id) : catalogId(id)
+{
+    const ProductDescriptor descriptor = buildDynamicsDescriptor(id);
+    parameterCount = std::clamp(descriptor.parameterCount, 0, maxParameters);
+    for (std::int32_t i = 0; i < parameterCount; ++i)
+    {
+        minimums[static_cast<std::size_t>(i)] = descriptor.parameters[i].minimum;
+        maximums[static_cast<std::size_t>(i)] = descriptor.parameters[i].maximum;
+        defaults[static_cast<std::size_t>(i)] = descriptor.parameters[i].defaultValue;
+        clampedDefaults[static_cast<std::size_t>(i)] = std::clamp(descriptor.parameters[i].defaultValue,
+                                                                  descriptor.parameters[i].minimum,
+                                                                  descriptor.parameters[i].maximum);
+    }
+    resetSignalState();
+}
+
+void DynamicsEngine::resetSignalState() noexcept
+{
+    for (auto& slot : biquads)
+        slot.reset();
+    envelopes.fill(0.0f);
+    gain = 1.0f;
+    feedbackLevel = 0.0f;
+    gateOpen = false;
+    holdCounter = 0;
+    crossoverMemories.fill(0.0f);
+    previousSamples.fill(0.0f);
+    outputSmoothers.fill(0.0);
+    limiterWriteIndex = 0;
+    reduction = 0.0f;
+    bandValues.fill(0.0f);
+}
+
+void DynamicsEngine::prepare(double sampleRate, std::int32_t)
+{
+    rate = validRate(sampleRate);
+    resetSignalState();
+
+    if (catalogId != yrvaneId)
+    {
+        latency = 0;
+        limiterDelay.clear();
+        peakTree.clear();
+        return;
+    }
+    latency = static_cast<std::int32_t>(std::ceil(0.01 * rate));
+    const auto frames = static_cast<std::size_t>(latency) + 1;
+    limiterDelay.assign(frames, dynamics::StereoSample { 0.0f, 0.0f });
+    peakTree.resize(frames);
+}
+
+float DynamicsEngine::bandReduction(std::int32_t band) const noexcept
+{
+    return bandValues[static_cast<std::size_t>(std::clamp(band, 0, 3))];
+}
+
+void DynamicsEngine::intake(const float* values) noexcept
+{
+    if (values == nullptr)
+    {
+        working = clampedDefaults;
+        return;
+    }
+    // Without branches and over whole groups of four slots, so that the loop vectorises: the padded slots past
+    // the parameter count have range [0, 0] and default 0, so they read 0. A NaN passes through the clamp and
+    // the exponent test then picks the default, as it does for an infinity.
+    const std::size_t slots = (static_cast<std::size_t>(parameterCount) + 3) & ~std::size_t { 3 };
+    for (std::size_t slot = 0; slot < slots; ++slot)
+    {
+        const float value = values[slot];
+        float clamped = value < minimums[slot] ? minimums[slot] : value;
+        clamped = maximums[slot] < clamped ? maximums[slot] : clamped;
+        std::uint32_t valueBits;
+        std::uint32_t clampedBits;
+        std::uint32_t defaultBits;
+        std::memcpy(&valueBits, &value, sizeof valueBits);
+        std::memcpy(&clampedBits, &clamped, sizeof clampedBits);
+        std::memcpy(&defaultBits, &defaults[slot], sizeof defaultBits);
+        const std::uint32_t finite = (valueBits & 0x7f800000u) != 0x7f800000u ? ~0u : 0u;
+        const std::uint32_t chosen = (finite & clampedBits) | (~finite & defaultBits);
+        std::memcpy(&working[slot], &chosen, sizeof chosen);
+    }
+}
+
+void DynamicsEngine::process(float* left, float* right, const float* values) noexcept
+{
+    intake(values);
+    const float* p = working.data();
+
+    const float l = guardInput(*left);
+    const float r = guardInput(*right);
+
+    dynamics::DynamicsFrame frame { l, r, 1.0f, 0.0f };
+    switch (catalogId)
+    {
+        case 2: frame = tovrel(p, l, r); break;
+        case 3: frame = quendra(p, l, r); break;
+        case 4: frame = marvisk(p, l, r); break;
+        case 5: frame = zeltane(p, l, r); break;
+        case 6: frame = brunact(p, l, r); break;
+        case 7: frame = olvidra(p, l, r); break;
+        case 8: frame = pestrel(p, l, r); break;
+        case yrvaneId: yrvane(p, l, r, left, right); return;
+        case 10: frame = skelda(p, l, r); break;
+        // Ids 0, 1 and unknown ids pass through, and for now so do 11 to 20 (equalisers, ladder, formant).
+        default: break;
+    }
+
+    *left = l + (frame.left - l) * frame.mix;
+    *right = r + (frame.right - r) * frame.mix;
+    reduction = frame.meter > 0.0f ? frame.meter : 0.0f;
+}
+} // namespace duzazederu

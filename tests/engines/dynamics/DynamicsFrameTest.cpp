@@ -1,0 +1,238 @@
+#include "DynamicsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace
+{
+using namespace dynamicstest;
+
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr std::int32_t productIds[] = { 2, 3, 4, 5, 6, 7, 8, 9, 10 };
+
+void expectIdentical(const Rendered& a, const Rendered& b)
+{
+    ASSERT_EQ(a.left.size(), b.left.size());
+    for (std::size_t n = 0; n < a.left.size(); ++n)
+    {
+        ASSERT_EQ(a.left[n], b.left[n]) << "left, frame " << n;
+        ASSERT_EQ(a.right[n], b.right[n]) << "right, frame " << n;
+        ASSERT_EQ(a.reduction[n], b.reduction[n]) << "reduction, frame " << n;
+    }
+}
+
+TEST(DynamicsFrame, IdsWithoutAProductPassAudioThrough)
+{
+    for (const std::int32_t id : { -7, 0, 1, 21, 63 })
+    {
+        SCOPED_TRACE("catalog id " + std::to_string(id));
+        DynamicsEngine engine(id);
+        engine.prepare(48000.0, 512);
+        const Values values {};
+        for (const float* v : { values.data(), static_cast<const float*>(nullptr) })
+        {
+            float left = 0.25f;
+            float right = -0.75f;
+            engine.process(&left, &right, v);
+            EXPECT_EQ(left, 0.25f);
+            EXPECT_EQ(right, -0.75f);
+        }
+        float left = nan;
+        float right = -inf;
+        engine.process(&left, &right, nullptr);
+        EXPECT_EQ(left, 0.0f) << "the input guard still runs";
+        EXPECT_EQ(right, 0.0f);
+        EXPECT_EQ(engine.gainReduction(), 0.0f);
+        EXPECT_EQ(engine.latencySamples(), 0);
+        for (const std::int32_t band : { -3, 0, 1, 2, 3, 7 })
+            EXPECT_EQ(engine.bandReduction(band), 0.0f);
+    }
+}
+
+TEST(DynamicsFrame, InvalidSampleRatesFallBackTo44100)
+{
+    struct Case
+    {
+        double requested;
+        double stored;
+    };
+    const Case cases[] = {
+        { 0.0, 44100.0 },     { std::nan(""), 44100.0 }, { std::numeric_limits<double>::infinity(), 44100.0 },
+        { -48000.0, 44100.0 }, { 7999.0, 44100.0 },      { 8000.0, 8000.0 },
+        { 48000.0, 48000.0 },  { 192000.0, 192000.0 },
+    };
+    for (const Case& c : cases)
+    {
+        DynamicsEngine engine(9);
+        EXPECT_EQ(engine.sampleRate(), 44100.0) << "before prepare";
+        engine.prepare(c.requested, 256);
+        EXPECT_EQ(engine.sampleRate(), c.stored) << "requested " << c.requested;
+        EXPECT_EQ(engine.latencySamples(), static_cast<std::int32_t>(std::ceil(0.01 * c.stored)));
+    }
+}
+
+TEST(DynamicsFrame, OnlyTheLimiterHasLatency)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 22050.0 })
+        for (std::int32_t id = -1; id <= 21; ++id)
+        {
+            DynamicsEngine engine(id);
+            EXPECT_EQ(engine.latencySamples(), 0);
+            engine.prepare(rate, 512);
+            const std::int32_t expected = id == 9 ? static_cast<std::int32_t>(std::ceil(0.01 * rate)) : 0;
+            EXPECT_EQ(engine.latencySamples(), expected) << "catalog id " << id << " at " << rate << " Hz";
+        }
+    DynamicsEngine engine(9);
+    engine.prepare(44100.0, 512);
+    EXPECT_EQ(engine.latencySamples(), 441);
+    engine.prepare(48000.0, 512);
+    EXPECT_EQ(engine.latencySamples(), 480);
+}
+
+TEST(DynamicsFrame, BandValuesAreZeroForEveryProductAndTheBandIsClamped)
+{
+    for (const std::int32_t id : productIds)
+    {
+        DynamicsEngine engine(id);
+        engine.prepare(48000.0, 512);
+        render(engine, noise(4800, 1, 0.8f), settings(id));
+        for (const std::int32_t band : { std::numeric_limits<std::int32_t>::min(), -3, 0, 1, 2, 3, 7 })
+            EXPECT_EQ(engine.bandReduction(band), 0.0f) << "catalog id " << id << ", band " << band;
+    }
+}
+
+TEST(DynamicsFrame, MissingValuesMeanDefaultsAndANaNValueMeansItsDefault)
+{
+    for (const std::int32_t id : productIds)
+    {
+        SCOPED_TRACE("catalog id " + std::to_string(id));
+        const Signal left = noise(9600, 2, 0.8f);
+        const Signal right = noise(9600, 3, 0.8f);
+        const Values defaults = settings(id);
+
+        DynamicsEngine withDefaults(id);
+        withDefaults.prepare(48000.0, 512);
+        const Rendered expected = render(withDefaults, left, right, defaults.data());
+
+        DynamicsEngine withoutValues(id);
+        withoutValues.prepare(48000.0, 512);
+        expectIdentical(render(withoutValues, left, right, nullptr), expected);
+
+        const duzazederu::ProductDescriptor d = duzazederu::buildDynamicsDescriptor(id);
+        for (int i = 0; i < d.parameterCount; ++i)
+        {
+            Values broken = defaults;
+            broken[static_cast<std::size_t>(i)] = i % 2 == 0 ? nan : -inf;
+            DynamicsEngine withNaN(id);
+            withNaN.prepare(48000.0, 512);
+            SCOPED_TRACE(d.parameters[i].id);
+            expectIdentical(render(withNaN, left, right, broken.data()), expected);
+        }
+    }
+}
+
+TEST(DynamicsFrame, ValuesOutsideTheirRangeAreClamped)
+{
+    for (const std::int32_t id : productIds)
+    {
+        SCOPED_TRACE("catalog id " + std::to_string(id));
+        const duzazederu::ProductDescriptor d = duzazederu::buildDynamicsDescriptor(id);
+        Values beyond {};
+        Values limits {};
+        for (int i = 0; i < d.parameterCount; ++i)
+        {
+            const bool high = i % 2 == 0;
+            beyond[static_cast<std::size_t>(i)] = high ? 1e6f : -1e6f;
+            limits[static_cast<std::size_t>(i)] = high ? d.parameters[i].maximum : d.parameters[i].minimum;
+        }
+        const Signal signal = noise(4800, 4, 0.8f);
+        DynamicsEngine a(id);
+        DynamicsEngine b(id);
+        a.prepare(48000.0, 512);
+        b.prepare(48000.0, 512);
+        expectIdentical(render(a, signal, signal, beyond.data()), render(b, signal, signal, limits.data()));
+    }
+}
+
+TEST(DynamicsFrame, ANonFiniteInputSampleActsAsZero)
+{
+    for (const std::int32_t id : productIds)
+    {
+        SCOPED_TRACE("catalog id " + std::to_string(id));
+        Signal broken = noise(4800, 5, 0.8f);
+        Signal zeroed = broken;
+        for (std::size_t n = 1000; n < 1300; n += 7)
+        {
+            broken[n] = n % 3 == 0 ? nan : (n % 3 == 1 ? inf : -inf);
+            zeroed[n] = 0.0f;
+        }
+        const Values values = settings(id);
+        DynamicsEngine a(id);
+        DynamicsEngine b(id);
+        a.prepare(48000.0, 512);
+        b.prepare(48000.0, 512);
+        expectIdentical(render(a, broken, values), render(b, zeroed, values));
+    }
+}
+
+TEST(DynamicsFrame, PrepareClearsEverySignalState)
+{
+    for (const std::int32_t id : productIds)
+    {
+        SCOPED_TRACE("catalog id " + std::to_string(id));
+        const Signal signal = noise(4800, 6, 0.8f);
+        const Values values = settings(id);
+
+        DynamicsEngine fresh(id);
+        fresh.prepare(48000.0, 512);
+        const Rendered expected = render(fresh, signal, values);
+
+        // A different rate and a loud history first: the second prepare must leave no trace of either.
+        DynamicsEngine reused(id);
+        reused.prepare(96000.0, 512);
+        render(reused, noise(9600, 7, 4.0f), values);
+        reused.prepare(48000.0, 512);
+        EXPECT_EQ(reused.gainReduction(), 0.0f);
+        expectIdentical(render(reused, signal, values), expected);
+    }
+}
+
+TEST(DynamicsFrame, MixAtZeroGivesTheDryInputBack)
+{
+    // Every product but the limiter, whose dry part is the delayed input (tested with the limiter).
+    for (const std::int32_t id : { 2, 3, 4, 6, 7, 8, 10 })
+    {
+        SCOPED_TRACE("catalog id " + std::to_string(id));
+        DynamicsEngine engine(id);
+        engine.prepare(48000.0, 512);
+        const Signal signal = noise(4800, 8, 0.8f);
+        const Rendered out = render(engine, signal, settings(id, { { "mix", 0.0f } }));
+        for (std::size_t n = 0; n < signal.size(); ++n)
+            ASSERT_EQ(out.left[n], signal[n]) << "frame " << n;
+    }
+}
+
+TEST(DynamicsFrame, LoudAndSilentInputStaysFiniteAndEndsInSilence)
+{
+    for (const std::int32_t id : productIds)
+    {
+        SCOPED_TRACE("catalog id " + std::to_string(id));
+        DynamicsEngine engine(id);
+        engine.prepare(44100.0, 512);
+        const Rendered out = render(engine, noise(4410, 9, 1e6f) + constant(0.0, 441000), settings(id));
+        for (std::size_t n = 0; n < out.left.size(); ++n)
+        {
+            ASSERT_TRUE(std::isfinite(out.left[n])) << "frame " << n;
+            ASSERT_NE(std::fpclassify(out.left[n]), FP_SUBNORMAL) << "frame " << n;
+            ASSERT_TRUE(std::isfinite(out.reduction[n])) << "frame " << n;
+        }
+        EXPECT_EQ(out.left.back(), 0.0f);
+        EXPECT_EQ(out.right.back(), 0.0f);
+    }
+}
+} // namespace
