@@ -1,6 +1,7 @@
 #include "ImpulseResponse.h"
 
 #include "Engine.h"
+#include "StateXml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,18 @@ bool chunksLieInsideTheFile(juce::InputStream& stream)
             {
                 juce::uint8 count[2] = {};
                 if (stream.read(count, 2) != 2 || 2 + 8 * static_cast<juce::int64>(juce::ByteOrder::bigEndianShort(count)) > length)
+                {
+                    consistent = false;
+                    break;
+                }
+            }
+            // JUCE's WAV reader hands iXML and axml chunks to its XML parser, which reads past the end of
+            // broken UTF-8; such chunks must be short and well-formed text.
+            if (riff && (std::memcmp(bytes, "iXML", 4) == 0 || std::memcmp(bytes, "axml", 4) == 0))
+            {
+                juce::MemoryBlock text;
+                if (length > 1 << 20 || stream.readIntoMemoryBlock(text, static_cast<ssize_t>(length)) != static_cast<size_t>(length)
+                    || !isWellFormedUtf8(static_cast<const juce::uint8*>(text.getData()), text.getSize()))
                 {
                     consistent = false;
                     break;

@@ -166,9 +166,9 @@ TEST(ImpulseResponseReader, DamagedChunkChainsAreRefusedPromptly)
 {
     // Found by fuzzing: an AIFF chunk pointing backwards kept JUCE's reader going round for ever, an AIFF
     // comment count far beyond its chunk kept it busy, an AIFF frame of no bytes divided by zero, and a WAV
-    // channel mask beyond JUCE's channel types.
+    // channel mask beyond JUCE's channel types, and a WAV iXML chunk of broken UTF-8.
     for (const char* name : { "ir-aiff-chunk-loop.aiff", "ir-wav-channel-mask.wav", "ir-aiff-comment-count.aiff",
-                              "ir-aiff-zero-frame-size.aiff" })
+                              "ir-aiff-zero-frame-size.aiff", "ir-wav-broken-ixml.wav" })
     {
         juce::MemoryBlock bytes;
         ASSERT_TRUE(juce::File(HALVO_FUZZ_REGRESSIONS).getChildFile(name).loadFileAsData(bytes)) << name;
