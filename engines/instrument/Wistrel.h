@@ -2,7 +2,7 @@
 
 #include "LastValueCache.h"
 #include "Pan.h"
-#include "SpectralTables.h"
+#include "WavetableSpectra.h"
 #include "Voice.h"
 #include "VoiceBatch.h"
 #include "VoicePool.h"

@@ -5,7 +5,7 @@
 
 #include "engines/instrument/NoiseGenerator.h"
 #include "engines/instrument/NoteFrequency.h"
-#include "engines/instrument/SpectralTables.h"
+#include "engines/instrument/WavetableSpectra.h"
 #include "engines/instrument/StateVariableFilter.h"
 #include "engines/instrument/Transcendentals.h"
 

@@ -1,4 +1,4 @@
-#include "SpectralTables.h"
+#include "WavetableSpectra.h"
 
 #include "PhaseAccumulator.h"
 
