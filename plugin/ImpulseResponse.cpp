@@ -1,7 +1,7 @@
 #include "ImpulseResponse.h"
 
 #include "Engine.h"
-#include "StateXml.h"
+#include "EssentialChunks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,86 +18,12 @@ constexpr auto longest = static_cast<double>(maxImpulseResponseSamples);
 // The characters of JUCE's MemoryBlock base-64 form.
 constexpr const char* base64Alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
 
-// WAV and AIFF files are chains of chunks, each an id and a length. JUCE's readers follow the lengths
-// without checking that each chunk lies inside the file, and a chunk that points backwards sends them
-// round the same chunks for ever. So the chain is walked here first: every chunk must end after it
-// starts and inside the file, there may be at most a few thousand of them, and AIFF marker and comment
-// counts must fit their chunks.
-bool chunksLieInsideTheFile(juce::InputStream& stream)
-{
-    const auto size = stream.getTotalLength();
-    char header[12] = {};
-    if (size < 12 || stream.read(header, 12) != 12)
-        return true; // too short for a chunked format: the readers refuse it themselves
-    const bool riff = std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0;
-    const bool form = std::memcmp(header, "FORM", 4) == 0 && (std::memcmp(header + 8, "AIFF", 4) == 0 || std::memcmp(header + 8, "AIFC", 4) == 0);
-    bool consistent = !riff && !form;
-    if (riff || form)
-    {
-        juce::int64 position = 12;
-        consistent = true;
-        for (int chunk = 0; position + 8 <= size; ++chunk)
-        {
-            juce::uint8 bytes[8] = {};
-            if (chunk >= 4096 || !stream.setPosition(position) || stream.read(bytes, 8) != 8)
-            {
-                consistent = false;
-                break;
-            }
-            const juce::int64 length = riff ? juce::ByteOrder::littleEndianInt(bytes + 4) : juce::ByteOrder::bigEndianInt(bytes + 4);
-            // AIFF markers and comments start with a count that JUCE's reader loops over whatever the
-            // chunk holds; each entry takes at least 8 bytes.
-            if (form && (std::memcmp(bytes, "MARK", 4) == 0 || std::memcmp(bytes, "COMT", 4) == 0))
-            {
-                juce::uint8 count[2] = {};
-                if (stream.read(count, 2) != 2 || 2 + 8 * static_cast<juce::int64>(juce::ByteOrder::bigEndianShort(count)) > length)
-                {
-                    consistent = false;
-                    break;
-                }
-            }
-            // JUCE's WAV reader hands iXML and axml chunks to its XML parser, which reads past the end of
-            // broken UTF-8; such chunks must be short and well-formed text.
-            if (riff && (std::memcmp(bytes, "iXML", 4) == 0 || std::memcmp(bytes, "axml", 4) == 0))
-            {
-                juce::MemoryBlock text;
-                if (length > 1 << 20 || stream.readIntoMemoryBlock(text, static_cast<ssize_t>(length)) != static_cast<size_t>(length)
-                    || !isWellFormedUtf8(static_cast<const juce::uint8*>(text.getData()), text.getSize()))
-                {
-                    consistent = false;
-                    break;
-                }
-            }
-            position += 8 + length + (length & 1);
-            if (position > size + 1)
-            {
-                consistent = false;
-                break;
-            }
-        }
-    }
-    stream.setPosition(0);
-    return consistent;
-}
-
 // JUCE's PCM readers divide by the frame size and read in 5760-byte steps: a header claiming frames of
 // no bytes, or of more bytes than one step holds, would stop them with a division by zero or loop for ever.
 bool hasReadableFrames(const juce::AudioFormatReader& reader)
 {
     const auto bytesPerFrame = static_cast<juce::int64>(reader.numChannels) * reader.bitsPerSample / 8;
     return reader.bitsPerSample >= 8 && reader.bitsPerSample <= 64 && bytesPerFrame > 0 && bytesPerFrame <= 4096;
-}
-
-// PCM formats announce their data size in the header; a file shorter than that is truncated.
-bool holdsTheDataItClaims(const juce::AudioFormatReader& reader, juce::int64 streamLength)
-{
-    const auto format = reader.getFormatName();
-    if (format != "WAV file" && format != "AIFF file")
-        return true;
-    if (streamLength < 0)
-        return true;
-    const auto bytesPerFrame = static_cast<juce::int64>(reader.numChannels) * ((reader.bitsPerSample + 7) / 8);
-    return reader.lengthInSamples <= streamLength / std::max<juce::int64>(bytesPerFrame, 1);
 }
 } // namespace
 
@@ -169,9 +95,9 @@ std::optional<std::vector<float>> decodeImpulseResponse(const juce::String& text
 
 std::optional<std::vector<float>> readImpulseResponse(std::unique_ptr<juce::InputStream> stream, double currentRate)
 {
-    if (stream == nullptr || !chunksLieInsideTheFile(*stream))
+    stream = keepEssentialChunks(std::move(stream), maxFileFrames);
+    if (stream == nullptr)
         return std::nullopt;
-    const auto streamLength = stream->getTotalLength();
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -179,7 +105,7 @@ std::optional<std::vector<float>> readImpulseResponse(std::unique_ptr<juce::Inpu
     if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels < 1)
         return std::nullopt;
     const double fileRate = reader->sampleRate;
-    if (!std::isfinite(fileRate) || fileRate <= 0.0 || !hasReadableFrames(*reader) || !holdsTheDataItClaims(*reader, streamLength))
+    if (!std::isfinite(fileRate) || fileRate <= 0.0 || !hasReadableFrames(*reader))
         return std::nullopt;
 
     const int n = static_cast<int>(std::min<juce::int64>(reader->lengthInSamples, maxFileFrames));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,14 +168,81 @@ TEST(ImpulseResponseReader, DamagedChunkChainsAreRefusedPromptly)
 {
     // Found by fuzzing: an AIFF chunk pointing backwards kept JUCE's reader going round for ever, an AIFF
     // comment count far beyond its chunk kept it busy, an AIFF frame of no bytes divided by zero, and a WAV
-    // channel mask beyond JUCE's channel types, and a WAV iXML chunk of broken UTF-8.
+    // channel mask beyond JUCE's channel types, and WAV iXML chunks of broken UTF-8 and of broken XML.
     for (const char* name : { "ir-aiff-chunk-loop.aiff", "ir-wav-channel-mask.wav", "ir-aiff-comment-count.aiff",
-                              "ir-aiff-zero-frame-size.aiff", "ir-wav-broken-ixml.wav" })
+                              "ir-aiff-zero-frame-size.aiff", "ir-wav-broken-ixml.wav", "ir-wav-malformed-ixml.wav" })
     {
         juce::MemoryBlock bytes;
         ASSERT_TRUE(juce::File(HALVO_FUZZ_REGRESSIONS).getChildFile(name).loadFileAsData(bytes)) << name;
         EXPECT_FALSE(readImpulseResponse(std::make_unique<juce::MemoryInputStream>(bytes, false), 48000.0).has_value()) << name;
     }
+}
+
+// The bytes of file with extra chunks placed right after its 12-byte header, and the container length fixed.
+juce::MemoryBlock withChunksInFront(const juce::File& file, const juce::MemoryBlock& chunks, bool bigEndian)
+{
+    juce::MemoryBlock bytes;
+    EXPECT_TRUE(file.loadFileAsData(bytes));
+    bytes.insert(chunks.getData(), chunks.getSize(), 12);
+    const auto length = static_cast<juce::uint32>(bytes.getSize() - 8);
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = static_cast<char>(length >> (bigEndian ? 24 - 8 * i : 8 * i));
+    return bytes;
+}
+
+juce::MemoryBlock chunk(const char* id, const juce::MemoryBlock& body, bool bigEndian)
+{
+    juce::MemoryOutputStream out;
+    out.write(id, 4);
+    if (bigEndian)
+        out.writeIntBigEndian(static_cast<int>(body.getSize()));
+    else
+        out.writeInt(static_cast<int>(body.getSize()));
+    out.write(body.getData(), body.getSize());
+    if (body.getSize() & 1)
+        out.writeByte(0);
+    return out.getMemoryBlock();
+}
+
+TEST(ImpulseResponseReader, MetadataChunksNeverReachTheReaders)
+{
+    // Lists, XML, markers and comments say nothing about the sound: damaged ones are passed over and the
+    // samples read exactly as from the clean file.
+    ScratchFolder scratch;
+    const auto brokenXml = juce::MemoryBlock("<A>x&#x0&x&#x\0\xfd" "A", 16);
+    const auto hugeCount = juce::MemoryBlock("\xff\xff\0\0", 4);
+    struct Case { const char* name; Format format; bool bigEndian; std::vector<juce::MemoryBlock> chunks; };
+    const Case cases[] = {
+        { "tagged.wav", Format::wav, false, { chunk("iXML", brokenXml, false), chunk("axml", brokenXml, false), chunk("LIST", hugeCount, false) } },
+        { "tagged.aiff", Format::aiff, true, { chunk("MARK", hugeCount, true), chunk("COMT", hugeCount, true) } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = writeAudio(scratch.folder.getChildFile(c.name), c.format, 48000.0, 2, 300);
+        const auto clean = readImpulseResponseFile(file, 48000.0);
+        ASSERT_TRUE(clean.has_value());
+        juce::MemoryBlock extra;
+        for (const auto& block : c.chunks)
+            extra.append(block.getData(), block.getSize());
+        const auto tagged = readImpulseResponse(
+            std::make_unique<juce::MemoryInputStream>(withChunksInFront(file, extra, c.bigEndian), true), 48000.0);
+        ASSERT_TRUE(tagged.has_value());
+        EXPECT_EQ(*tagged, *clean);
+    }
+}
+
+TEST(ImpulseResponseReader, AiffFramesBeyondTheSampleChunkAreRefused)
+{
+    ScratchFolder scratch;
+    const auto file = writeAudio(scratch.folder.getChildFile("short.aiff"), Format::aiff, 48000.0, 1, 300);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(file.loadFileAsData(bytes));
+    // The COMM chunk's frame count, raised past what the sample chunk holds.
+    const auto* data = static_cast<const char*>(bytes.getData());
+    const auto comm = std::search(data, data + bytes.getSize(), "COMM", "COMM" + 4) - data;
+    bytes[static_cast<size_t>(comm) + 10] = 1;
+    EXPECT_FALSE(readImpulseResponse(std::make_unique<juce::MemoryInputStream>(bytes, false), 48000.0).has_value());
 }
 
 struct PresetFixture : ::testing::Test
