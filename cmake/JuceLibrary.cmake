@@ -17,6 +17,10 @@ target_compile_definitions(halvo_juce
         JUCE_USE_CURL=0
         JUCE_WEB_BROWSER=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
+        # The tests build in release mode: keep JUCE's leak detector on and its assertions logged, so a
+        # leaked component or window is reported when a test process exits.
+        JUCE_CHECK_MEMORY_LEAKS=1
+        JUCE_LOG_ASSERTIONS=1
     INTERFACE
         $<TARGET_PROPERTY:halvo_juce,COMPILE_DEFINITIONS>)
 target_include_directories(halvo_juce INTERFACE $<TARGET_PROPERTY:halvo_juce,INCLUDE_DIRECTORIES>)

@@ -3,6 +3,7 @@
 #include "ImpulseResponse.h"
 #include "ParameterLayout.h"
 #include "StateXml.h"
+#include "ui/Editor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -276,7 +277,7 @@ juce::AudioProcessorParameter* Processor::getBypassParameter() const
 
 juce::AudioProcessorEditor* Processor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new halvohardware::Editor(*this);
 }
 
 void Processor::getStateInformation(juce::MemoryBlock& destination)

@@ -1,6 +1,7 @@
 #include "Command.h"
 
 #include "Render.h"
+#include "tools/common/ProductArguments.h"
 #include "plugin/FileActions.h"
 #include "plugin/ProcessorFactory.h"
 #include "plugin/catalog/Descriptor.h"
@@ -21,8 +22,9 @@ namespace
 {
 using duzazederu::ProductDescriptor;
 
-constexpr int firstProduct = 2;
-constexpr int lastProduct = 62;
+using tools::firstProduct;
+using tools::lastProduct;
+using tools::number;
 constexpr int firstInstrument = 55;
 
 // A failure: the exit code and the one line that explains it.
@@ -45,18 +47,6 @@ struct Options
     juce::String preset, impulseResponse, midi, tail = "auto", rate, block = "512", length, format;
     juce::StringArray files;
 };
-
-std::optional<double> number(const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(trimmed.toRawUTF8(), &end);
-    if (end == nullptr || *end != '\0' || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 std::variant<Options, Failure> parse(const juce::StringArray& arguments)
 {
@@ -102,20 +92,6 @@ std::variant<Options, Failure> parse(const juce::StringArray& arguments)
     return o;
 }
 
-std::variant<int, Failure> findProduct(const juce::String& text)
-{
-    if (const auto id = number(text); id && *id == std::floor(*id))
-    {
-        if (*id >= firstProduct && *id <= lastProduct)
-            return static_cast<int>(*id);
-        return badInput("no product has catalog id " + text + " (ids run from 2 to 62)");
-    }
-    for (int id = firstProduct; id <= lastProduct; ++id)
-        if (text.equalsIgnoreCase(duzazederu::buildProductDescriptor(id).name))
-            return id;
-    return badInput("no product is called '" + text + "' (see --list)");
-}
-
 void listCatalog(std::ostream& out)
 {
     for (int id = firstProduct; id <= lastProduct; ++id)
@@ -139,21 +115,9 @@ void listParameters(const ProductDescriptor& d, std::ostream& out)
 
 std::optional<Failure> applySettings(Processor& processor, const Options& o)
 {
-    const auto& d = processor.descriptor;
     for (const auto& [id, text] : o.settings)
-    {
-        const auto* p = std::find_if(d.parameters, d.parameters + d.parameterCount, [&](const auto& q) { return id == q.id; });
-        if (p == d.parameters + d.parameterCount)
-            return badInput(juce::String(d.name) + " has no parameter '" + id + "' (see --product " + d.name + " --list)");
-        const auto value = number(text);
-        if (!value)
-            return badInput("value '" + text + "' for " + id + " is not a number");
-        if (*value < p->minimum || *value > p->maximum)
-            return badInput("value " + text + " for " + id + " is outside its range " + juce::String(p->minimum) + " to "
-                            + juce::String(p->maximum) + (p->unit[0] != '\0' ? " " : "") + p->unit);
-        auto* parameter = processor.parameters.getParameter(id);
-        parameter->setValueNotifyingHost(parameter->convertTo0to1(static_cast<float>(*value)));
-    }
+        if (const auto problem = tools::setParameter(processor, id, text))
+            return badInput(*problem);
     if (o.bypass)
         processor.parameters.getParameter("bypass")->setValueNotifyingHost(1.0f);
     if (o.preset.isNotEmpty())
@@ -389,9 +353,9 @@ std::optional<Failure> run(const Options& o, std::ostream& out, std::ostream& er
     }
     if (o.product.isEmpty())
         return badUsage("say which product: --product N|NAME (see --list)");
-    const auto found = findProduct(o.product);
-    if (const auto* failure = std::get_if<Failure>(&found))
-        return *failure;
+    const auto found = tools::findProduct(o.product);
+    if (const auto* problem = std::get_if<juce::String>(&found))
+        return badInput(*problem);
     const int id = std::get<int>(found);
 
     auto processor = makeProcessor(id);

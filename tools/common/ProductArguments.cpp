@@ -1,0 +1,51 @@
+#include "ProductArguments.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace halvo::tools
+{
+std::optional<double> number(const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(trimmed.toRawUTF8(), &end);
+    if (end == nullptr || *end != '\0' || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::variant<int, juce::String> findProduct(const juce::String& text)
+{
+    if (const auto id = number(text); id && *id == std::floor(*id))
+    {
+        if (*id >= firstProduct && *id <= lastProduct)
+            return static_cast<int>(*id);
+        return "no product has catalog id " + text + " (ids run from 2 to 62)";
+    }
+    for (int id = firstProduct; id <= lastProduct; ++id)
+        if (text.equalsIgnoreCase(duzazederu::buildProductDescriptor(id).name))
+            return id;
+    return "no product is called '" + text + "' (see --list)";
+}
+
+std::optional<juce::String> setParameter(Processor& processor, const juce::String& id, const juce::String& text)
+{
+    const auto& d = processor.descriptor;
+    const auto* p = std::find_if(d.parameters, d.parameters + d.parameterCount, [&](const auto& q) { return id == q.id; });
+    if (p == d.parameters + d.parameterCount)
+        return juce::String(d.name) + " has no parameter '" + id + "' (see --product " + d.name + " --list)";
+    const auto value = number(text);
+    if (!value)
+        return "value '" + text + "' for " + id + " is not a number";
+    if (*value < p->minimum || *value > p->maximum)
+        return "value " + text + " for " + id + " is outside its range " + juce::String(p->minimum) + " to " + juce::String(p->maximum)
+               + (p->unit[0] != '\0' ? " " : "") + p->unit;
+    auto* parameter = processor.parameters.getParameter(id);
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(static_cast<float>(*value)));
+    return std::nullopt;
+}
+} // namespace halvo::tools
