@@ -77,6 +77,19 @@ void paintWoodGrain(juce::Graphics& g, float x, int height)
     g.drawVerticalLine(static_cast<int>(x) + 29, 0.0f, static_cast<float>(height));
 }
 
+// The side rails, wood for the instruments and the rotary cabinet, dark metal for the rest.
+void paintRails(juce::Graphics& g, std::int32_t catalogId, int height)
+{
+    const bool wood = isInstrument(catalogId) || catalogId == 44;
+    for (const float x : { 0.0f, 1070.0f })
+    {
+        g.setColour(wood ? woodRail : metalRail);
+        g.fillRect(x, 0.0f, static_cast<float>(railWidth), static_cast<float>(height));
+        if (wood)
+            paintWoodGrain(g, x, height);
+    }
+}
+
 void paintScrew(juce::Graphics& g, float cx, float cy)
 {
     g.setColour(juce::Colours::black.withAlpha(0.5f));
@@ -109,6 +122,12 @@ Editor::Editor(halvo::Processor& p) : juce::AudioProcessorEditor(p), processor(p
     const auto& descriptor = processor.descriptor;
     designHeight = buildFaceplateLayout(id, descriptor).contentBottom + (isInstrument(id) ? 125 : 45);
     backgroundImage = renderFaceplateTexture(designWidth, designHeight, juce::Colour(descriptor.accentColour), static_cast<std::int64_t>(id) * 1249);
+    // The opaque rails go over the texture once, here: stroking their seventy grain lines on every
+    // repaint would cost more than the rest of the faceplate together.
+    {
+        juce::Graphics g(backgroundImage);
+        paintRails(g, id, designHeight);
+    }
 
     for (int i = 0; i < descriptor.parameterCount; ++i)
         addParameterControl(i);
@@ -269,15 +288,6 @@ void Editor::paint(juce::Graphics& g)
     const auto id = processor.catalogId;
     const auto& descriptor = processor.descriptor;
     const auto height = static_cast<float>(designHeight);
-    const bool wood = isInstrument(id) || id == 44;
-    for (const float x : { 0.0f, 1070.0f })
-    {
-        g.setColour(wood ? woodRail : metalRail);
-        g.fillRect(x, 0.0f, static_cast<float>(railWidth), height);
-        if (wood)
-            paintWoodGrain(g, x, designHeight);
-    }
-
     g.setColour(ivory.withAlpha(0.12f));
     g.drawRect(35.0f, 10.0f, 1030.0f, height - 20.0f, 2.0f);
     for (const auto& [cx, cy] : { std::pair { 15.0f, 20.0f }, { 15.0f, height - 20.0f }, { 1085.0f, 20.0f }, { 1085.0f, height - 20.0f } })
@@ -314,6 +324,11 @@ void Editor::paint(juce::Graphics& g)
 void Editor::timerCallback()
 {
     displayedReduction += (processor.reductionLevel.load() - displayedReduction) * 0.2f;
-    repaint();
+    // Only the meters, the waveform and the response name change between ticks; the controls repaint
+    // themselves when their values move.
+    const bool equaliser = processor.catalogId >= 11 && processor.catalogId <= 18;
+    repaint(scaled(equaliser ? juce::Rectangle<int>(55, 370, 990, 22) : juce::Rectangle<int>(50, 120, 1000, 132)));
+    if (processor.catalogId == halvo::Processor::cabinetId)
+        repaint(scaled({ 55, designHeight - 47, 990, 18 }));
 }
 } // namespace halvohardware
