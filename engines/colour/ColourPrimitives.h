@@ -1,11 +1,13 @@
 #pragma once
 
-#include "FloatMath.h"
+#include "engines/common/FastMath.h"
+#include "engines/common/LastValueCache.h"
 #include "engines/time/TimePrimitives.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 // Filters, gains and the noise source shared by the colour products.
 namespace duzazederu::colourprimitives
@@ -22,7 +24,7 @@ static_assert(static_cast<double>(flushThreshold) >= 1e-20, "must not flush valu
 // takes, where a float comparison becomes a mask that would lengthen every filter step.
 inline bool isBelowFlushThreshold(float x) noexcept
 {
-    return (floatmath::bitsOf(x) & 0x7fffffff) < floatmath::bitsOf(flushThreshold);
+    return (fastmath::bitsOf(x) & 0x7fffffff) < fastmath::bitsOf(flushThreshold);
 }
 
 // The rate the colour products run at: a non-finite rate becomes 48 kHz, any other is kept within 8 to 384 kHz.
@@ -55,11 +57,13 @@ class ParameterCorner
 public:
     float coefficient(float cornerHz, double sampleRate) noexcept
     {
-        return cache.get(std::max(cornerHz, 5.0f), sampleRate);
+        return cache.get({ std::max(cornerHz, 5.0f), sampleRate }, [](std::pair<float, double> corner) {
+            return fixedCornerCoefficient(static_cast<double>(corner.first), corner.second);
+        });
     }
 
 private:
-    timeprimitives::DampingCoefficientCache cache;
+    LastValueCache<std::pair<float, double>, float> cache;
 };
 
 // Decibel gain 10^(dB * 0.05), evaluated in float.
@@ -72,19 +76,10 @@ inline float decibelGain(float decibels) noexcept
 class DecibelGain
 {
 public:
-    float get(float decibels) noexcept
-    {
-        if (decibels != lastDecibels)
-        {
-            lastDecibels = decibels;
-            gain = decibelGain(decibels);
-        }
-        return gain;
-    }
+    float get(float decibels) noexcept { return cache.get(decibels, decibelGain); }
 
 private:
-    float lastDecibels = std::nanf("");
-    float gain = 1.0f;
+    LastValueCache<float, float> cache;
 };
 
 // 32-bit xorshift (shifts 13, 17, 5); each sample is state * 2^-31 - 1, in [-1, 1].

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ColourPrimitives.h"
-#include "FloatMath.h"
+#include "engines/common/FastMath.h"
 
 #include <cmath>
 #include <cstdint>
@@ -9,7 +9,7 @@
 // Transfer curves of the oversampled waveshaper, all in float. g = 10^(0.05 drive) is the drive gain;
 // dividing by sqrt(g) keeps the small-signal gain near sqrt(g) rather than g. Each curve recomputes its
 // constants (pow, sqrt, tanh of the bias) only when a parameter value changes. The per-sample maths comes
-// from floatmath and picks its cases by masks, so the waveshaper's four sub-samples vectorise.
+// from fastmath's lanes and picks its cases by masks, so the waveshaper's four sub-samples vectorise.
 namespace duzazederu
 {
 // (tanh(g u + b) - tanh(b)) / sqrt(g): a bias b makes the curve asymmetric; subtracting tanh(b) keeps
@@ -25,10 +25,13 @@ public:
         offset = bias;
         drive = colourprimitives::decibelGain(driveDecibels);
         rootDrive = std::sqrt(drive);
-        offsetLevel = floatmath::tanh(bias);
+        offsetLevel = fastmath::lanes::tanh(bias);
     }
 
-    float operator()(float u) const noexcept { return (floatmath::tanh(drive * u + offset) - offsetLevel) / rootDrive; }
+    float operator()(float u) const noexcept
+    {
+        return (fastmath::lanes::tanh(drive * u + offset) - offsetLevel) / rootDrive;
+    }
 
 private:
     float lastDrive = std::nanf("");
@@ -53,7 +56,7 @@ public:
         divisor = outer * std::sqrt(drive);
     }
 
-    float operator()(float u) const noexcept { return floatmath::tanh(drive * u * innerScale) / divisor; }
+    float operator()(float u) const noexcept { return fastmath::lanes::tanh(drive * u * innerScale) / divisor; }
 
 private:
     float lastDrive = std::nanf("");
@@ -76,7 +79,7 @@ public:
         rootDrive = std::sqrt(drive);
     }
 
-    float operator()(float u) const noexcept { return floatmath::atan(drive * u) / rootDrive; }
+    float operator()(float u) const noexcept { return fastmath::lanes::atan(drive * u) / rootDrive; }
 
 private:
     float lastDrive = std::nanf("");
@@ -102,11 +105,12 @@ public:
     float operator()(float u) const noexcept
     {
         const float d = drive * u;
-        const std::int32_t negative = floatmath::signMask(d);
+        const std::int32_t negative = fastmath::lanes::signMask(d);
         // The exponent is -|d| or d / s, never positive; below -87 the exponential no longer shows in 1 - e.
-        const float depth = floatmath::smaller(std::fabs(floatmath::blend(negative, d / negativeScale, d)), 87.0f);
-        const float e = floatmath::exp(-depth);
-        return floatmath::blend(negative, -negativeScale * (1.0f - e) / rootDrive, (1.0f - e) / rootDrive);
+        const float exponent = fastmath::lanes::blend(negative, d / negativeScale, d);
+        const float depth = fastmath::lanes::smaller(std::fabs(exponent), 87.0f);
+        const float e = fastmath::lanes::exp(-depth);
+        return fastmath::lanes::blend(negative, -negativeScale * (1.0f - e) / rootDrive, (1.0f - e) / rootDrive);
     }
 
 private:
@@ -127,12 +131,12 @@ public:
         lastDrive = driveDecibels;
         offset = bias;
         drive = colourprimitives::decibelGain(driveDecibels);
-        offsetLevel = floatmath::tanh(3.0f * floatmath::tanh(bias));
+        offsetLevel = fastmath::lanes::tanh(3.0f * fastmath::lanes::tanh(bias));
     }
 
     float operator()(float u) const noexcept
     {
-        return 0.55f * (floatmath::tanh(3.0f * floatmath::tanh(drive * u + offset)) - offsetLevel);
+        return 0.55f * (fastmath::lanes::tanh(3.0f * fastmath::lanes::tanh(drive * u + offset)) - offsetLevel);
     }
 
 private:
@@ -157,7 +161,8 @@ public:
     float operator()(float u) const noexcept
     {
         const float c = gain * (u + shift);
-        return floatmath::foldTriangle(floatmath::blend(floatmath::signMask(c), c * negativeScale, c));
+        const float scaled = fastmath::lanes::blend(fastmath::lanes::signMask(c), c * negativeScale, c);
+        return fastmath::lanes::foldTriangle(scaled);
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "ColourChannel.h"
 #include "ColourPrimitives.h"
+#include "engines/common/LastValueCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,13 +21,9 @@ public:
     colourprimitives::StereoPair process(ColourChannels& channels, colourprimitives::StereoPair in, const float* p,
                                          double sampleRate, colourprimitives::NoiseSource& noise) noexcept
     {
-        const float bits = p[0];
         const float jitter = p[2];
-        if (bits != lastBits)
-        {
-            lastBits = bits;
-            levelsPerUnit = std::pow(2.0f, std::round(bits) - 1.0f);
-        }
+        const float levelsPerUnit =
+            quantisation.get(p[0], [](float bits) { return std::pow(2.0f, std::round(bits) - 1.0f); });
         const float filterCoefficient = smoothing.coefficient(p[3], sampleRate);
 
         clockPhase += std::min(sampleRate, static_cast<double>(p[1])) / sampleRate;
@@ -42,8 +39,8 @@ public:
 
 private:
     double clockPhase = 0.0;
-    float lastBits = std::nanf("");
-    float levelsPerUnit = 1.0f;
+    // Q for the current "bits".
+    LastValueCache<float, float> quantisation;
     colourprimitives::ParameterCorner smoothing;
 };
 } // namespace duzazederu

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ControlCache.h"
 #include "Flush.h"
+#include "engines/common/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +14,8 @@ namespace duzazederu::dynamics
 inline float followerCoefficient(float timeMs, double sampleRate) noexcept
 {
     const double tau = std::max(static_cast<double>(timeMs), 0.001);
-    return static_cast<float>(1.0 - std::exp(-1.0 / (tau * sampleRate * 0.001)));
+    return static_cast<float>(1.0 - fastmath::exp(-1.0 / (tau * sampleRate * 0.001)));
 }
-
-// The coefficient of one time control.
-using FollowerCoefficient = RateControlCache<followerCoefficient>;
 
 inline void follow(float& state, float target, float coefficient) noexcept
 {

@@ -70,13 +70,26 @@ struct BiquadSlot
     void reset() noexcept { *this = BiquadSlot {}; }
 
     // Redesigns only when the limited request differs from the cached one (a NaN never matches);
-    // the states are kept either way.
-    void design(BiquadKind kind, double frequency, double q, double gainDb, double sampleRate) noexcept
+    // the states are kept either way. Returns whether it redesigned.
+    bool design(BiquadKind kind, double frequency, double q, double gainDb, double sampleRate) noexcept
     {
         const BiquadRequest r = limitBiquadRequest(kind, frequency, q, gainDb, sampleRate);
-        if (r.kind != cachedKind || r.frequency != cachedFrequency || r.q != cachedQ || r.gainDb != cachedGainDb
-            || r.sampleRate != cachedSampleRate)
-            redesign(r);
+        if (r.kind == cachedKind && r.frequency == cachedFrequency && r.q == cachedQ && r.gainDb == cachedGainDb
+            && r.sampleRate == cachedSampleRate)
+            return false;
+        redesign(r);
+        return true;
+    }
+
+    // The design of another slot (coefficients and the request they answer), keeping this slot's states.
+    void copyDesign(const BiquadSlot& other) noexcept
+    {
+        coefficients = other.coefficients;
+        cachedFrequency = other.cachedFrequency;
+        cachedQ = other.cachedQ;
+        cachedGainDb = other.cachedGainDb;
+        cachedSampleRate = other.cachedSampleRate;
+        cachedKind = other.cachedKind;
     }
 
     float process(float input) noexcept

@@ -34,22 +34,20 @@ dynamics::DynamicsFrame DynamicsEngine::brunact(const float* p, float l, float r
     // envelope 0: the fast follower.
     float& fast = envelopes[0];
     followFlushed(fast, peak,
-                  attackOrRelease(peak, fast, followerCoefficients[0].get(fastAttackMs, rate),
-                                  followerCoefficients[1].get(fastReleaseMs, rate)));
+                  attackOrRelease(peak, fast, coefficientFor(0, fastAttackMs), coefficientFor(1, fastReleaseMs)));
     // envelope 1: the slow follower, released over "length".
     float& slow = envelopes[1];
     followFlushed(slow, peak,
-                  attackOrRelease(peak, slow, followerCoefficients[2].get(slowAttackMs, rate),
-                                  followerCoefficients[3].get(length, rate)));
+                  attackOrRelease(peak, slow, coefficientFor(2, slowAttackMs), coefficientFor(3, length)));
 
-    const float sensitivityFloor = decibelGains[0].get(0.25f * sensitivity - 55.0f);
+    const float sensitivityFloor = gainFor(0, 0.25f * sensitivity - 55.0f);
     const float transient = unitClamp((fast - slow) / (sensitivityFloor + slow));
     // Tails below the floor get proportionally less sustain.
     const float tail = unitClamp((slow - fast) / (sensitivityFloor + slow)) * unitClamp(slow / sensitivityFloor);
     const float shaping = transient * attack + tail * sustain;
 
     const float shapingGain = decibelsToGain(shaping);
-    const float makeup = decibelGains[1].get(output);
+    const float makeup = gainFor(1, output);
     return { l * shapingGain * makeup, r * shapingGain * makeup, mix * 0.01f, shaping < 0.0f ? -shaping : 0.0f };
 }
 } // namespace duzazederu

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace duzazederu
 {
@@ -22,19 +21,8 @@ float guardInput(float sample) noexcept
 }
 } // namespace
 
-DynamicsEngine::DynamicsEngine(std::int32_t id) : catalogId(id)
+DynamicsEngine::DynamicsEngine(std::int32_t id) : catalogId(id), parameters(buildDynamicsDescriptor(id))
 {
-    const ProductDescriptor descriptor = buildDynamicsDescriptor(id);
-    parameterCount = std::clamp(descriptor.parameterCount, 0, maxParameters);
-    for (std::int32_t i = 0; i < parameterCount; ++i)
-    {
-        minimums[static_cast<std::size_t>(i)] = descriptor.parameters[i].minimum;
-        maximums[static_cast<std::size_t>(i)] = descriptor.parameters[i].maximum;
-        defaults[static_cast<std::size_t>(i)] = descriptor.parameters[i].defaultValue;
-        clampedDefaults[static_cast<std::size_t>(i)] = std::clamp(descriptor.parameters[i].defaultValue,
-                                                                  descriptor.parameters[i].minimum,
-                                                                  descriptor.parameters[i].maximum);
-    }
     resetSignalState();
 }
 
@@ -55,10 +43,21 @@ void DynamicsEngine::resetSignalState() noexcept
     bandValues.fill(0.0f);
 }
 
+// The cached coefficients depend on the rate as well as on their control.
+void DynamicsEngine::forgetDerivedValues() noexcept
+{
+    for (auto& cache : followerCoefficients)
+        cache.forget();
+    for (auto& cache : crossoverCoefficients)
+        cache.forget();
+    lookaheadWindow.forget();
+}
+
 void DynamicsEngine::prepare(double sampleRate, std::int32_t)
 {
     rate = validRate(sampleRate);
     resetSignalState();
+    forgetDerivedValues();
 
     if (catalogId != yrvaneId)
     {
@@ -78,38 +77,9 @@ float DynamicsEngine::bandReduction(std::int32_t band) const noexcept
     return bandValues[static_cast<std::size_t>(std::clamp(band, 0, 3))];
 }
 
-void DynamicsEngine::intake(const float* values) noexcept
-{
-    if (values == nullptr)
-    {
-        working = clampedDefaults;
-        return;
-    }
-    // Without branches and over whole groups of four slots, so that the loop vectorises: the padded slots past
-    // the parameter count have range [0, 0] and default 0, so they read 0. A NaN passes through the clamp and
-    // the exponent test then picks the default, as it does for an infinity.
-    const std::size_t slots = (static_cast<std::size_t>(parameterCount) + 3) & ~std::size_t { 3 };
-    for (std::size_t slot = 0; slot < slots; ++slot)
-    {
-        const float value = values[slot];
-        float clamped = value < minimums[slot] ? minimums[slot] : value;
-        clamped = maximums[slot] < clamped ? maximums[slot] : clamped;
-        std::uint32_t valueBits;
-        std::uint32_t clampedBits;
-        std::uint32_t defaultBits;
-        std::memcpy(&valueBits, &value, sizeof valueBits);
-        std::memcpy(&clampedBits, &clamped, sizeof clampedBits);
-        std::memcpy(&defaultBits, &defaults[slot], sizeof defaultBits);
-        const std::uint32_t finite = (valueBits & 0x7f800000u) != 0x7f800000u ? ~0u : 0u;
-        const std::uint32_t chosen = (finite & clampedBits) | (~finite & defaultBits);
-        std::memcpy(&working[slot], &chosen, sizeof chosen);
-    }
-}
-
 void DynamicsEngine::process(float* left, float* right, const float* values) noexcept
 {
-    intake(values);
-    const float* p = working.data();
+    const float* p = parameters.take(values);
 
     const float l = guardInput(*left);
     const float r = guardInput(*right);

@@ -5,6 +5,8 @@
 #include "Decibels.h"
 #include "PeakTree.h"
 #include "ThreeBandSplit.h"
+#include "engines/common/LastValueCache.h"
+#include "engines/common/ParameterIntake.h"
 #include "plugin/catalog/Descriptor.h"
 
 #include <array>
@@ -55,9 +57,10 @@ public:
 
 private:
     void resetSignalState() noexcept;
-    void intake(const float* values) noexcept;
+    void forgetDerivedValues() noexcept;
 
-    // The products, one per file. p holds the working values in descriptor order; l and r are the guarded dry pair.
+    // The products, one per file. p holds the frame's parameter values in descriptor order; l and r are the
+    // guarded dry pair.
     dynamics::DynamicsFrame tovrel(const float* p, float l, float r) noexcept;
     dynamics::DynamicsFrame quendra(const float* p, float l, float r) noexcept;
     dynamics::DynamicsFrame marvisk(const float* p, float l, float r) noexcept;
@@ -69,11 +72,12 @@ private:
     // The lookahead limiter writes its outputs and the gain reduction itself.
     void yrvane(const float* p, float l, float r, float* left, float* right) noexcept;
 
-    // A stereo pair k of biquad slots (2k left, 2k + 1 right), both designed with one request.
+    // A stereo pair k of biquad slots (2k left, 2k + 1 right), both designed with one request: the right
+    // slot takes the left one's design whenever that changes.
     void designPair(std::size_t pair, BiquadKind kind, double frequency, double q, double gainDb) noexcept
     {
-        biquads[2 * pair].design(kind, frequency, q, gainDb, rate);
-        biquads[2 * pair + 1].design(kind, frequency, q, gainDb, rate);
+        if (biquads[2 * pair].design(kind, frequency, q, gainDb, rate))
+            biquads[2 * pair + 1].copyDesign(biquads[2 * pair]);
     }
 
     dynamics::StereoSample filterPair(std::size_t pair, float l, float r) noexcept
@@ -81,15 +85,26 @@ private:
         return { biquads[2 * pair].process(l), biquads[2 * pair + 1].process(r) };
     }
 
+    // Values derived from a control through the cache slot a product keeps for it; which product uses
+    // which slot is noted at the product.
+    float coefficientFor(std::size_t slot, float timeMs) noexcept
+    {
+        return followerCoefficients[slot].get(timeMs,
+                                              [this](float t) { return dynamics::followerCoefficient(t, rate); });
+    }
+
+    float gainFor(std::size_t slot, float decibels) noexcept
+    {
+        return decibelGains[slot].get(decibels, dynamics::decibelsToGain);
+    }
+
+    float crossoverFor(std::size_t slot, float cornerHz) noexcept
+    {
+        return crossoverCoefficients[slot].get(cornerHz,
+                                               [this](float fc) { return dynamics::crossoverCoefficient(fc, rate); });
+    }
+
     std::int32_t catalogId;
-    // The product's parameter ranges and defaults, from its descriptor, laid out for the per-sample intake.
-    std::int32_t parameterCount = 0;
-    std::array<float, maxParameters> minimums {};
-    std::array<float, maxParameters> maximums {};
-    std::array<float, maxParameters> defaults {};
-    std::array<float, maxParameters> clampedDefaults {};
-    // The working values of the current frame; entries past the parameter count stay 0.
-    std::array<float, maxParameters> working {};
 
     double rate = 44100.0;
     std::int32_t latency = 0;
@@ -117,11 +132,16 @@ private:
     std::vector<dynamics::StereoSample> limiterDelay;
     dynamics::PeakTree peakTree;
     std::size_t limiterWriteIndex = 0;
+    // The window w for the "lookahead" control.
+    LastValueCache<float, std::size_t> lookaheadWindow;
 
-    // Values derived from controls, recomputed only when their control moves.
-    std::array<dynamics::FollowerCoefficient, 4> followerCoefficients;
-    std::array<dynamics::DecibelGain, 2> decibelGains;
-    dynamics::ControlCache<dynamics::halfDecibelsToGain> balanceGain;
-    std::array<dynamics::CrossoverCoefficient, 2> crossoverCoefficients;
+    // Values derived from controls, recomputed only when their control moves (or the rate, at prepare).
+    std::array<LastValueCache<float, float>, 4> followerCoefficients;
+    std::array<LastValueCache<float, float>, 2> decibelGains;
+    LastValueCache<float, float> balanceGain;
+    std::array<LastValueCache<float, float>, 2> crossoverCoefficients;
+
+    // Last, after the per-sample state: its arrays are read only when a control moves.
+    ParameterIntake parameters;
 };
 } // namespace duzazederu

@@ -1,10 +1,12 @@
 #include "DynamicsEngine.h"
 
 #include "GainComputer.h"
-#include "Tanh.h"
+#include "engines/common/FastMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 // Marvisk, catalog id 4: an RMS compressor whose ratio grows with the overshoot o,
 // r = 1.25 + 3.75 (1 - e^(-max(o, 0) / 18)), with a 12 dB knee, and whose recovery time stretches with the
@@ -18,14 +20,24 @@ constexpr float kneeWidth = 12.0f;
 constexpr float slowAttackMs = 100.0f;
 constexpr double warmthSmoothing = 0.65;
 
-// h <- h + 0.65 (tanh(k (p + y) / 2) / k - h), then h <- h + 0.65 (tanh(k y) / k - h), in double:
-// the half-step between the previous and the current sample softens the stage's edges.
-void warm(double& smoother, float previous, float current, double drive) noexcept
+// Per channel h <- h + 0.65 (tanh(k (p + y) / 2) / k - h), then h <- h + 0.65 (tanh(k y) / k - h), in double
+// with the tanh in float: the half-step between the previous and the current sample softens the stage's
+// edges. The four tanh of a frame run side by side.
+void warm(std::array<double, 2>& smoothers, std::array<float, 2>& previous, float yL, float yR, double drive) noexcept
 {
-    const double p = previous;
-    const double y = current;
-    smoother += warmthSmoothing * (dynamics::tanhDouble(drive * (p + y) / 2.0) / drive - smoother);
-    smoother = dynamics::flushed(smoother + warmthSmoothing * (dynamics::tanhDouble(drive * y) / drive - smoother));
+    const float arguments[4] = { static_cast<float>(drive * (static_cast<double>(previous[0]) + yL) / 2.0),
+                                 static_cast<float>(drive * (static_cast<double>(previous[1]) + yR) / 2.0),
+                                 static_cast<float>(drive * yL), static_cast<float>(drive * yR) };
+    float saturated[4];
+    for (std::size_t i = 0; i < 4; ++i)
+        saturated[i] = fastmath::lanes::tanh(arguments[i]);
+    for (std::size_t channel = 0; channel < 2; ++channel)
+    {
+        double& smoother = smoothers[channel];
+        smoother += warmthSmoothing * (saturated[channel] / drive - smoother);
+        smoother = dynamics::flushed(smoother + warmthSmoothing * (saturated[2 + channel] / drive - smoother));
+    }
+    previous = { yL, yR };
 }
 } // namespace
 
@@ -41,25 +53,24 @@ dynamics::DynamicsFrame DynamicsEngine::marvisk(const float* p, float l, float r
     const float output = p[6];
     const float mix = p[7];
 
-    const float driveGain = decibelGains[0].get(drive);
-    const float tilt = balanceGain.get(balance);
+    const float driveGain = gainFor(0, drive);
+    const float tilt = balanceGain.get(balance, halfDecibelsToGain);
     const float xL = l * driveGain * tilt;
     const float xR = r * driveGain / tilt;
 
-    const float attackCoefficient = followerCoefficients[0].get(attack, rate);
+    const float attackCoefficient = coefficientFor(0, attack);
 
     // envelope 0: the mean square, over the attack and recovery times.
     const float meanSquare = 0.5f * (xL * xL + xR * xR);
     float& power = envelopes[0];
     followFlushed(power, meanSquare,
-                  attackOrRelease(meanSquare, power, attackCoefficient, followerCoefficients[1].get(recovery, rate)));
+                  attackOrRelease(meanSquare, power, attackCoefficient, coefficientFor(1, recovery)));
     const float rms = std::sqrt(power);
 
     // envelope 1: the slow follower of the RMS level, up in 100 ms, down in three times the recovery.
     float& slow = envelopes[1];
     followFlushed(slow, rms,
-                  attackOrRelease(rms, slow, followerCoefficients[2].get(slowAttackMs, rate),
-                                  followerCoefficients[3].get(3.0f * recovery, rate)));
+                  attackOrRelease(rms, slow, coefficientFor(2, slowAttackMs), coefficientFor(3, 3.0f * recovery)));
 
     const float overshoot = levelDb(rms) - threshold;
     const float ratio = 1.25f + 3.75f * (1.0f - std::exp(-std::max(overshoot, 0.0f) / 18.0f));
@@ -75,11 +86,9 @@ dynamics::DynamicsFrame DynamicsEngine::marvisk(const float* p, float l, float r
     const float yR = xR * reductionGain;
 
     const double k = 1.0 + 3.0 * static_cast<double>(warmth);
-    warm(outputSmoothers[0], previousSamples[0], yL, k);
-    warm(outputSmoothers[1], previousSamples[1], yR, k);
-    previousSamples = { yL, yR };
+    warm(outputSmoothers, previousSamples, yL, yR, k);
 
-    const float makeup = decibelGains[1].get(output);
+    const float makeup = gainFor(1, output);
     return { static_cast<float>(outputSmoothers[0]) * makeup, static_cast<float>(outputSmoothers[1]) * makeup,
              mix * 0.01f, state };
 }

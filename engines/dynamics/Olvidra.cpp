@@ -30,8 +30,8 @@ dynamics::DynamicsFrame DynamicsEngine::olvidra(const float* p, float l, float r
     const float peak = std::max(std::fabs(l), std::fabs(r));
     float& detector = envelopes[0];
     followFlushed(detector, peak,
-                  attackOrRelease(peak, detector, followerCoefficients[0].get(detectorAttackMs, rate),
-                                  followerCoefficients[1].get(detectorReleaseMs, rate)));
+                  attackOrRelease(peak, detector, coefficientFor(0, detectorAttackMs),
+                                  coefficientFor(1, detectorReleaseMs)));
     const float level = levelDb(detector);
 
     const auto holdSamples = static_cast<std::int32_t>(static_cast<double>(hold) * rate * 0.001);
@@ -59,8 +59,7 @@ dynamics::DynamicsFrame DynamicsEngine::olvidra(const float* p, float l, float r
 
     // The gate gain is not flushed: its targets never fall below g(-90).
     follow(gain, target,
-           attackOrRelease(target, gain, followerCoefficients[2].get(attack, rate),
-                           followerCoefficients[3].get(release, rate)));
+           attackOrRelease(target, gain, coefficientFor(2, attack), coefficientFor(3, release)));
     return { l * gain, r * gain, mix * 0.01f, -levelDb(gain) };
 }
 } // namespace duzazederu

@@ -37,8 +37,7 @@ dynamics::DynamicsFrame DynamicsEngine::pestrel(const float* p, float l, float r
     const float bandPeak = std::max(std::fabs(band.left), std::fabs(band.right));
     float& envelope = envelopes[0];
     followFlushed(envelope, bandPeak,
-                  attackOrRelease(bandPeak, envelope, followerCoefficients[0].get(attackMs, rate),
-                                  followerCoefficients[1].get(release, rate)));
+                  attackOrRelease(bandPeak, envelope, coefficientFor(0, attackMs), coefficientFor(1, release)));
 
     const float gr = std::min(kneeReduction(levelDb(envelope) - threshold, slope, kneeWidth), range);
     const float cut = 1.0f - decibelsToGain(-gr);

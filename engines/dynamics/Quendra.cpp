@@ -35,13 +35,12 @@ dynamics::DynamicsFrame DynamicsEngine::quendra(const float* p, float l, float r
 
     // envelope 0: the level follower.
     float& envelope = envelopes[0];
-    const float a = attackOrRelease(sidechainPeak, envelope, followerCoefficients[0].get(attack, rate),
-                                    followerCoefficients[1].get(release, rate));
+    const float a = attackOrRelease(sidechainPeak, envelope, coefficientFor(0, attack), coefficientFor(1, release));
     followFlushed(envelope, sidechainPeak, a);
 
     const float gr = kneeReduction(levelDb(envelope) - threshold, ratioSlope(ratio), knee);
     const float reductionGain = decibelsToGain(-gr);
-    const float makeupGain = decibelGains[0].get(makeup);
+    const float makeupGain = gainFor(0, makeup);
     return { l * reductionGain * makeupGain, r * reductionGain * makeupGain, mix * 0.01f, gr };
 }
 } // namespace duzazederu

@@ -33,16 +33,16 @@ dynamics::DynamicsFrame DynamicsEngine::skelda(const float* p, float l, float r)
     const float makeup = p[6];
     const float mix = p[7];
 
-    const float cLow = crossoverCoefficients[0].get(lowCrossover, rate);
-    const float cHigh = crossoverCoefficients[1].get(highCrossover, rate);
+    const float cLow = crossoverFor(0, lowCrossover);
+    const float cHigh = crossoverFor(1, highCrossover);
     const ThreeBands left = splitThreeBands(l, crossoverMemories[0], crossoverMemories[1], cLow, cHigh);
     const ThreeBands right = splitThreeBands(r, crossoverMemories[2], crossoverMemories[3], cLow, cHigh);
     const StereoSample bands[3] = { { left.low, right.low }, { left.mid, right.mid }, { left.high, right.high } };
 
-    const float lowAttack = followerCoefficients[0].get(lowTimes.attackMs, rate);
-    const float lowRelease = followerCoefficients[1].get(lowTimes.releaseMs, rate);
-    const float upperAttack = followerCoefficients[2].get(upperTimes.attackMs, rate);
-    const float upperRelease = followerCoefficients[3].get(upperTimes.releaseMs, rate);
+    const float lowAttack = coefficientFor(0, lowTimes.attackMs);
+    const float lowRelease = coefficientFor(1, lowTimes.releaseMs);
+    const float upperAttack = coefficientFor(2, upperTimes.attackMs);
+    const float upperRelease = coefficientFor(3, upperTimes.releaseMs);
     const float slope = ratioSlope(ratio);
 
     // envelopes 0 to 2: the band level followers, low to high.
@@ -64,7 +64,7 @@ dynamics::DynamicsFrame DynamicsEngine::skelda(const float* p, float l, float r)
         deepest = std::max(deepest, gr);
     }
 
-    const float makeupGain = decibelGains[0].get(makeup);
+    const float makeupGain = gainFor(0, makeup);
     return { sumL * makeupGain, sumR * makeupGain, mix * 0.01f, deepest };
 }
 } // namespace duzazederu

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ControlCache.h"
 #include "Flush.h"
 
 #include <cmath>
@@ -15,8 +14,6 @@ inline float crossoverCoefficient(float cornerHz, double sampleRate) noexcept
     constexpr double twoPi = 6.283185307179586476925286766559;
     return static_cast<float>(1.0 - std::exp(-twoPi * static_cast<double>(cornerHz) / sampleRate));
 }
-
-using CrossoverCoefficient = RateControlCache<crossoverCoefficient>;
 
 struct ThreeBands
 {

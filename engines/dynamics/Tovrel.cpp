@@ -1,6 +1,6 @@
 #include "DynamicsEngine.h"
 
-#include "Tanh.h"
+#include "engines/common/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +16,10 @@ constexpr float threshold = -18.0f;
 constexpr float deepestReduction = 72.0f;
 constexpr float ironDrive = 1.8f;
 
-// y blended towards tanh(1.8 y) / 1.8 by amount, in float (the tanh rounded to float).
+// y blended towards tanh(1.8 y) / 1.8 by amount, in float.
 float iron(float y, float amount) noexcept
 {
-    const float saturated = static_cast<float>(dynamics::tanhDouble(ironDrive * y)) / ironDrive;
+    const float saturated = fastmath::tanh(ironDrive * y) / ironDrive;
     return y + (saturated - y) * amount;
 }
 } // namespace
@@ -35,14 +35,13 @@ dynamics::DynamicsFrame DynamicsEngine::tovrel(const float* p, float l, float r)
     const float colour = p[5];
     const float mix = p[6];
 
-    const float drive = decibelGains[0].get(input);
+    const float drive = gainFor(0, input);
     const float xL = l * drive;
     const float xR = r * drive;
 
     // envelope 0: the level follower on the fed-back peak.
     float& envelope = envelopes[0];
-    const float a = attackOrRelease(feedbackLevel, envelope, followerCoefficients[0].get(attack, rate),
-                                    followerCoefficients[1].get(release, rate));
+    const float a = attackOrRelease(feedbackLevel, envelope, coefficientFor(0, attack), coefficientFor(1, release));
     followFlushed(envelope, feedbackLevel, a);
 
     float gr = (threshold - levelDb(envelope)) * (ratio - 1.0f);
@@ -59,7 +58,7 @@ dynamics::DynamicsFrame DynamicsEngine::tovrel(const float* p, float l, float r)
     const float yR = xR * reductionGain;
     feedbackLevel = std::max(std::fabs(yL), std::fabs(yR));
 
-    const float makeup = decibelGains[1].get(output);
+    const float makeup = gainFor(1, output);
     return { iron(yL, colour) * makeup, iron(yR, colour) * makeup, mix * 0.01f, meter };
 }
 } // namespace duzazederu

@@ -25,7 +25,7 @@ void DynamicsEngine::yrvane(const float* p, float l, float r, float* left, float
     const float input = p[3];
     const float mix = p[4];
 
-    const float ceiling = decibelGains[0].get(ceilingDb);
+    const float ceiling = gainFor(0, ceilingDb);
     // Not prepared: a clipper at the ceiling.
     if (limiterDelay.empty())
     {
@@ -44,19 +44,21 @@ void DynamicsEngine::yrvane(const float* p, float l, float r, float* left, float
     const StereoSample delayed = limiterDelay[readIndex];
 
     // The w + 1 frames from the one leaving now to the one w frames behind it, w from "lookahead".
-    const double windowSamples = std::round(static_cast<double>(lookahead) * rate * 0.001);
-    const auto window = static_cast<std::size_t>(std::min(std::max(windowSamples, 1.0), static_cast<double>(latency)));
+    const std::size_t window = lookaheadWindow.get(lookahead, [this](float milliseconds) {
+        const double samples = std::round(static_cast<double>(milliseconds) * rate * 0.001);
+        return static_cast<std::size_t>(std::min(std::max(samples, 1.0), static_cast<double>(latency)));
+    });
     const std::size_t last = readIndex + window;
     const float loudest = last < length
                               ? peakTree.maximum(readIndex, last)
                               : std::max(peakTree.maximum(readIndex, length - 1), peakTree.maximum(0, last - length));
 
-    const float inputGain = decibelGains[1].get(input);
+    const float inputGain = gainFor(1, input);
     const float needed = std::min(ceiling / std::max(loudest * inputGain, 1e-20f), 1.0f);
     if (gain > needed)
         gain = needed;
     else
-        follow(gain, needed, followerCoefficients[0].get(release, rate));
+        follow(gain, needed, coefficientFor(0, release));
 
     const float amount = mix * 0.01f;
     const float oL = delayed.left * inputGain * gain;

@@ -1,7 +1,7 @@
 #include "DynamicsEngine.h"
 
 #include "GainComputer.h"
-#include "Tanh.h"
+#include "engines/common/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,20 +34,19 @@ dynamics::DynamicsFrame DynamicsEngine::zeltane(const float* p, float l, float r
     const float peak = std::max(std::fabs(l), std::fabs(r));
     float& envelope = envelopes[0];
     followFlushed(envelope, peak,
-                  attackOrRelease(peak, envelope, followerCoefficients[0].get(attack, rate),
-                                  followerCoefficients[1].get(sustain, rate)));
+                  attackOrRelease(peak, envelope, coefficientFor(0, attack), coefficientFor(1, sustain)));
 
     const float threshold = -12.0f - 0.36f * crush;
     const float ratio = 4.0f + 0.36f * crush;
     const float gr = kneeReduction(levelDb(envelope) - threshold, ratioSlope(ratio), kneeWidth);
     const float compressorGain = decibelsToGain(0.24f * crush - gr);
 
-    const float sL = static_cast<float>(tanhDouble(saturationDrive * l * compressorGain)) / saturationDrive;
-    const float sR = static_cast<float>(tanhDouble(saturationDrive * r * compressorGain)) / saturationDrive;
+    const float sL = fastmath::tanh(saturationDrive * l * compressorGain) / saturationDrive;
+    const float sR = fastmath::tanh(saturationDrive * r * compressorGain) / saturationDrive;
     designPair(tonePair, BiquadKind::lowPass, tone, butterworthQ, 0.0);
     const StereoSample filtered = filterPair(tonePair, sL, sR);
 
-    const float makeup = decibelGains[0].get(output);
+    const float makeup = gainFor(0, output);
     return { filtered.left * makeup, filtered.right * makeup, blend * 0.01f, gr };
 }
 } // namespace duzazederu

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LastValueCache.h"
 #include "Voice.h"
+#include "engines/common/LastValueCache.h"
 
 #include <cmath>
 
@@ -26,25 +26,26 @@ public:
     {
         const double sr = sampleRate;
         return {
-            static_cast<float>(attackSteps(attackTime, [sr](double a) { return 1.0 / (a * sr); })),
-            static_cast<float>(decayCoefficients(decayTime, [sr](double d) { return 1.0 - std::exp(-6.0 / (d * sr)); })),
+            static_cast<float>(attackSteps.get(attackTime, [sr](double a) { return 1.0 / (a * sr); })),
+            static_cast<float>(
+                decayCoefficients.get(decayTime, [sr](double d) { return 1.0 - std::exp(-6.0 / (d * sr)); })),
             sustainLevel,
-            static_cast<float>(releaseFactors(releaseTime, [sr](double r) { return std::exp(-9.0 / (r * sr)); })),
+            static_cast<float>(releaseFactors.get(releaseTime, [sr](double r) { return std::exp(-9.0 / (r * sr)); })),
         };
     }
 
     // Forget the cached rates (the sample rate changed).
-    void reset() noexcept
+    void forget() noexcept
     {
-        attackSteps.reset();
-        decayCoefficients.reset();
-        releaseFactors.reset();
+        attackSteps.forget();
+        decayCoefficients.forget();
+        releaseFactors.forget();
     }
 
 private:
-    LastValueCache<> attackSteps;
-    LastValueCache<> decayCoefficients;
-    LastValueCache<> releaseFactors;
+    LastValueCache<double, double> attackSteps;
+    LastValueCache<double, double> decayCoefficients;
+    LastValueCache<double, double> releaseFactors;
 };
 
 // Level below which an envelope counts as settled on its sustain or faded out.

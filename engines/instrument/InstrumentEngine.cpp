@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
 
 namespace duzazederu
 {
@@ -47,16 +45,8 @@ bool isNote(std::int32_t note) noexcept
 } // namespace
 
 InstrumentEngine::InstrumentEngine(std::int32_t id)
-    : catalogId(id), monophonic(id == ulvennaId || id == abrivoId), descriptor(buildInstrumentDescriptor(id))
+    : catalogId(id), monophonic(id == ulvennaId || id == abrivoId), parameters(buildInstrumentDescriptor(id))
 {
-    parameterCount = std::clamp(descriptor.parameterCount, 0, maxParameters);
-    for (std::int32_t i = 0; i < parameterCount; ++i)
-    {
-        const auto slot = static_cast<std::size_t>(i);
-        minimums[slot] = descriptor.parameters[i].minimum;
-        maximums[slot] = descriptor.parameters[i].maximum;
-        defaults[slot] = descriptor.parameters[i].defaultValue;
-    }
 }
 
 void InstrumentEngine::prepare(double sampleRate, std::int32_t)
@@ -71,11 +61,11 @@ void InstrumentEngine::prepare(double sampleRate, std::int32_t)
     noteFrequencyTable.fill();
 
     frameValid = false;
-    envelopeRates.reset();
-    glideCoefficients.reset();
-    outputGains.reset();
+    envelopeRates.forget();
+    glideCoefficients.forget();
+    outputGains.forget();
     for (auto& cache : voiceFrequencies)
-        cache.reset();
+        cache.forget();
     switch (catalogId)
     {
         case tamraskId: tamrask.prepare(sr); break;
@@ -124,42 +114,6 @@ void InstrumentEngine::setPitchBend(double semitones) noexcept
     pitchBend = std::isfinite(semitones) ? std::clamp(semitones, -48.0, 48.0) : 0.0;
 }
 
-const float* InstrumentEngine::intake(const float* values) noexcept
-{
-    // The stored values are the defaults, already in range.
-    if (values == nullptr)
-    {
-        if (intakeValid)
-        {
-            intakeValid = false;
-            frameValid = false;
-        }
-        return defaults.data();
-    }
-
-    // Settled values arrive unchanged frame after frame: compare them bit for bit and keep the result.
-    const std::size_t bytes = static_cast<std::size_t>(parameterCount) * sizeof(float);
-    if (intakeValid && std::memcmp(values, lastValues.data(), bytes) == 0)
-        return working.data();
-    std::memcpy(lastValues.data(), values, bytes);
-    intakeValid = true;
-    frameValid = false;
-
-    // Written without branches so that the compiler can take several slots at once.
-    for (std::int32_t i = 0; i < parameterCount; ++i)
-    {
-        const auto slot = static_cast<std::size_t>(i);
-        const float value = values[i];
-        const float minimum = minimums[slot];
-        const float maximum = maximums[slot];
-        const float fallback = defaults[slot];
-        const float clamped = std::min(std::max(value, minimum), maximum);
-        const bool finite = std::fabs(value) <= std::numeric_limits<float>::max();
-        working[slot] = finite ? clamped : fallback;
-    }
-    return working.data();
-}
-
 double InstrumentEngine::lfoRate(const float* p) const noexcept
 {
     switch (catalogId)
@@ -183,9 +137,11 @@ void InstrumentEngine::updateFrameSettings(const float* p) noexcept
     frame.rates = envelopeRates.rates(p[attackSlot], p[decaySlot], p[sustainSlot], p[releaseSlot], sr);
     const double glide = monophonic ? glideTime(p) : 0.0;
     frame.gliding = glide > 0.0;
-    frame.glideStep =
-        frame.gliding ? glideCoefficients(glide, [this](double g) { return 1.0 - std::exp(-1.0 / (g * sr)); }) : 0.0;
-    frame.outputGain = static_cast<float>(outputGains(p[outputSlot], [](double dB) { return std::pow(10.0, dB / 20.0); }));
+    frame.glideStep = frame.gliding
+                          ? glideCoefficients.get(glide, [this](double g) { return 1.0 - std::exp(-1.0 / (g * sr)); })
+                          : 0.0;
+    frame.outputGain =
+        static_cast<float>(outputGains.get(p[outputSlot], [](double dB) { return std::pow(10.0, dB / 20.0); }));
     frameValid = true;
 }
 
@@ -212,7 +168,8 @@ void InstrumentEngine::renderVoices(Synth& synth, const float* p, float& left, f
             voice.pitch += (voice.note - voice.pitch) * glideStep;
         else
             voice.pitch = voice.note;
-        const double frequency = std::min(voiceFrequencies[slot](voice.pitch + pitchBend, noteFrequency), highestFrequency);
+        const double frequency =
+            std::min(voiceFrequencies[slot].get(voice.pitch + pitchBend, noteFrequency), highestFrequency);
 
         if (!advanceEnvelope(voice, rates))
         {
@@ -243,11 +200,11 @@ void InstrumentEngine::process(float* left, float* right, const float* values) n
 {
     *left = 0.0f;
     *right = 0.0f;
-    if (!prepared || parameterCount == 0)
+    if (!prepared || parameters.count() == 0)
         return;
 
-    const float* p = intake(values);
-    if (!frameValid)
+    const float* p = parameters.take(values);
+    if (parameters.changed() || !frameValid)
         updateFrameSettings(p);
     advancePhase(lfoPhase, frame.lfoIncrement);
 

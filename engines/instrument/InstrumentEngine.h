@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AmplitudeEnvelope.h"
-#include "LastValueCache.h"
 #include "NoiseGenerator.h"
 #include "NoteFrequency.h"
 #include "Tamrask.h"
@@ -11,6 +10,8 @@
 #include "VoiceBatch.h"
 #include "VoicePool.h"
 #include "Wistrel.h"
+#include "engines/common/LastValueCache.h"
+#include "engines/common/ParameterIntake.h"
 #include "plugin/catalog/Descriptor.h"
 
 #include <array>
@@ -66,9 +67,6 @@ private:
         float outputGain = 0.0f;
     };
 
-    // The frame's parameter values: defaults for missing or non-finite values, the rest clamped to range.
-    // Forgets the frame settings whenever the values it returns change.
-    const float* intake(const float* values) noexcept;
     double lfoRate(const float* p) const noexcept;
     double glideTime(const float* p) const noexcept;
     void updateFrameSettings(const float* p) noexcept;
@@ -77,17 +75,8 @@ private:
 
     std::int32_t catalogId;
     bool monophonic;
-    ProductDescriptor descriptor;
-    // The descriptor's ranges laid out contiguously for the per-frame intake; the defaults double as
-    // the stored values played when no values are passed.
-    std::int32_t parameterCount = 0;
-    std::array<float, maxParameters> minimums {};
-    std::array<float, maxParameters> maximums {};
-    std::array<float, maxParameters> defaults {};
-    // The last values taken in, as received and as used.
-    std::array<float, maxParameters> lastValues {};
-    std::array<float, maxParameters> working {};
-    bool intakeValid = false;
+    // The frame settings are derived again whenever the values it gives change.
+    ParameterIntake parameters;
     FrameSettings frame;
     bool frameValid = false;
 
@@ -111,8 +100,8 @@ private:
 
     // exp and pow only when their argument moves.
     instrument::EnvelopeRateCache envelopeRates;
-    instrument::LastValueCache<> glideCoefficients;
-    instrument::LastValueCache<> outputGains;
-    std::array<instrument::LastValueCache<>, instrument::voiceCount> voiceFrequencies;
+    LastValueCache<double, double> glideCoefficients;
+    LastValueCache<double, double> outputGains;
+    std::array<LastValueCache<double, double>, instrument::voiceCount> voiceFrequencies;
 };
 } // namespace duzazederu

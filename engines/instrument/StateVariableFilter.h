@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PhaseAccumulator.h"
+#include "engines/common/FastMath.h"
 
 #include <algorithm>
 #include <array>
@@ -14,10 +15,10 @@ namespace duzazederu::instrument
 // is a multiplication by the reciprocal, taken apart from the state, so that it stays off the recursion.
 struct StateVariableFilter
 {
-    // Frequency warp for a cutoff held to [10 Hz, 0.42 sr].
+    // Frequency warp for a cutoff held to [10 Hz, 0.42 sr]: tan(pi fc / sr), half a turn of fc / sr.
     static double gain(double cutoff, double sampleRate) noexcept
     {
-        return std::tan(pi * std::clamp(cutoff, 10.0, 0.42 * sampleRate) / sampleRate);
+        return fastmath::tanTurns(0.5 * std::clamp(cutoff, 10.0, 0.42 * sampleRate) / sampleRate);
     }
 
     // g and the reciprocal of the band-pass denominator 1 + g (g + k), which change only with cutoff and

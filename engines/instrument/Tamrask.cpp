@@ -2,7 +2,7 @@
 
 #include "BlepOscillator.h"
 #include "StateVariableFilter.h"
-#include "Transcendentals.h"
+#include "engines/common/FastMath.h"
 
 #include <cmath>
 #include <cstdint>
@@ -28,24 +28,25 @@ enum Slot
 void Tamrask::prepare(double sampleRate) noexcept
 {
     sr = sampleRate;
-    lowerDetuneScales.reset();
-    upperDetuneScales.reset();
+    lowerDetuneScales.forget();
+    upperDetuneScales.forget();
     for (auto& cache : cutoffFactors)
-        cache.reset();
+        cache.forget();
     for (auto& cache : filterGains)
-        cache.reset();
+        cache.forget();
     for (auto& cache : panGains)
-        cache.reset();
+        cache.forget();
 }
 
 void Tamrask::beginFrame(const float* p, double lfoPhase) noexcept
 {
     constexpr double octavesPerSemitone = 1.0 / 12.0;
-    const double semitones = sineOfTurns(lfoPhase) * p[vibratoDepthSlot];
-    const double vibrato = exponent2(semitones * octavesPerSemitone);
+    const double semitones = fastmath::sinTurns(lfoPhase) * p[vibratoDepthSlot];
+    const double vibrato = fastmath::exp2(semitones * octavesPerSemitone);
     const double cents = p[detuneSlot];
-    lowerIncrementScale = vibrato * lowerDetuneScales(cents, [this](double c) { return 1.0 / (std::pow(2.0, c / 2400.0) * sr); });
-    upperIncrementScale = vibrato * upperDetuneScales(cents, [this](double c) { return std::pow(2.0, c / 2400.0) / sr; });
+    lowerIncrementScale =
+        vibrato * lowerDetuneScales.get(cents, [this](double c) { return 1.0 / (std::pow(2.0, c / 2400.0) * sr); });
+    upperIncrementScale = vibrato * upperDetuneScales.get(cents, [this](double c) { return std::pow(2.0, c / 2400.0) / sr; });
     trackingPerSemitone = p[trackingSlot] * octavesPerSemitone;
 }
 
@@ -63,8 +64,8 @@ float Tamrask::renderVoice(Voice& voice, std::size_t slot, double frequency, con
     const float mix = (lower + upper) * 0.5f;
 
     const double octaves = trackingPerSemitone * (voice.note - 60) + static_cast<double>(voice.level) * p[filterEnvelopeSlot];
-    const double cutoff = p[cutoffSlot] * cutoffFactors[slot](octaves, [](double x) { return std::pow(2.0, x); });
-    const double g = filterGains[slot](cutoff, [this](double fc) { return StateVariableFilter::gain(fc, sr); });
+    const double cutoff = p[cutoffSlot] * cutoffFactors[slot].get(octaves, [](double x) { return fastmath::exp2(x); });
+    const double g = filterGains[slot].get(cutoff, [this](double fc) { return StateVariableFilter::gain(fc, sr); });
     return StateVariableFilter::lowpass(voice.filterState, mix, static_cast<float>(g), p[resonanceSlot]);
 }
 
@@ -72,6 +73,6 @@ PanGains Tamrask::pan(const Voice& voice, std::size_t slot, const float* p) noex
 {
     const auto step = static_cast<float>(static_cast<std::uint32_t>(voice.note) % 7u);
     const float position = (step / 3.0f - 1.0f) * p[spreadSlot] * 0.7f;
-    return panGains[slot](position, [](double q) { return equalPowerPan(static_cast<float>(q)); });
+    return panGains[slot].get(position, [](double q) { return equalPowerPan(static_cast<float>(q)); });
 }
 } // namespace duzazederu::instrument

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "LastValueCache.h"
 #include "Pan.h"
 #include "Voice.h"
 #include "VoiceBatch.h"
 #include "VoicePool.h"
+#include "engines/common/LastValueCache.h"
 
 #include <array>
 #include <cstddef>
@@ -33,10 +33,10 @@ private:
     double upperIncrementScale = 0.0;
     double trackingPerSemitone = 0.0;
     // 1 / (d sr) and d / sr for the current detune.
-    LastValueCache<> lowerDetuneScales;
-    LastValueCache<> upperDetuneScales;
-    std::array<LastValueCache<>, voiceCount> cutoffFactors;
-    std::array<LastValueCache<>, voiceCount> filterGains;
-    std::array<LastValueCache<PanGains>, voiceCount> panGains;
+    LastValueCache<double, double> lowerDetuneScales;
+    LastValueCache<double, double> upperDetuneScales;
+    std::array<LastValueCache<double, double>, voiceCount> cutoffFactors;
+    std::array<LastValueCache<double, double>, voiceCount> filterGains;
+    std::array<LastValueCache<double, PanGains>, voiceCount> panGains;
 };
 } // namespace duzazederu::instrument

@@ -1,7 +1,7 @@
 #include "Ulvenna.h"
 
 #include "BlepOscillator.h"
-#include "Transcendentals.h"
+#include "engines/common/FastMath.h"
 
 #include <cmath>
 
@@ -25,40 +25,35 @@ void Ulvenna::prepare(double sampleRate) noexcept
 {
     sr = sampleRate;
     secondsPerSample = 1.0 / sampleRate;
-    increments.reset();
-    cutoffFactors.reset();
-    filterValid = false;
+    increments.forget();
+    filters.forget();
 }
 
-// Inline: render, its only caller, takes the body in and saves a call per sample.
-float Ulvenna::renderVoice(Voice& voice, std::size_t, double frequency, const float* p) noexcept
+// The product is monophonic: the batch holds voice 0 or nothing, rendered here without a call per voice.
+void Ulvenna::render(VoicePool& voices, VoiceBatch& batch, const float* p) noexcept
 {
-    const Increments dt = increments(frequency, [this](double f) {
+    if (batch.count == 0)
+        return;
+    Voice& voice = voices[batch.slots[0]];
+    const Increments dt = increments.get(batch.frequencies[0], [this](double f) {
         const double increment = f * secondsPerSample;
-        return Increments { BlepOscillator::clampIncrement(increment), BlepOscillator::clampIncrement(increment * 0.5) };
+        return Increments { BlepOscillator::clampIncrement(increment),
+                            BlepOscillator::clampIncrement(increment * 0.5) };
     });
     const float main = BlepOscillator::next(voice.phases[0], dt.main, p[pulseSlot], p[shapeSlot]);
     const float sub = BlepOscillator::next(voice.phases[1], dt.sub, 0.5, 1.0);
     const float subLevel = p[subSlot];
     // The reciprocal does not wait for the oscillators.
     const float mix = (main + sub * subLevel) * (1.0f / (1.0f + subLevel));
-    const float driven = hyperbolicTangent((p[driveSlot] + 1.0f) * mix);
+    const float driven = fastmath::tanh((p[driveSlot] + 1.0f) * mix);
 
-    const double octaves = static_cast<double>(voice.level) * p[filterEnvelopeSlot];
-    const double cutoff = p[cutoffSlot] * cutoffFactors(octaves, [](double x) { return std::pow(2.0, x); });
-    const float resonance = p[resonanceSlot];
-    if (!filterValid || cutoff != filterCutoff || resonance != filterResonance)
-    {
-        filterCutoff = cutoff;
-        filterResonance = resonance;
-        filterValid = true;
-        filter = StateVariableFilter::coefficients(static_cast<float>(StateVariableFilter::gain(cutoff, sr)), resonance);
-    }
-    return StateVariableFilter::lowpass(voice.filterState, driven, filter);
-}
-
-void Ulvenna::render(VoicePool& voices, VoiceBatch& batch, const float* p) noexcept
-{
-    renderEachVoice(*this, voices, batch, p);
+    // The filter's coefficients for fc = cutoff 2^(level filterenv) and the resonance.
+    const FilterKey key { static_cast<double>(voice.level) * p[filterEnvelopeSlot], p[cutoffSlot], p[resonanceSlot] };
+    const StateVariableFilter::Coefficients& filter = filters.get(key, [this](const FilterKey& k) {
+        const double cutoff = std::get<1>(k) * fastmath::exp2(std::get<0>(k));
+        const auto g = static_cast<float>(StateVariableFilter::gain(cutoff, sr));
+        return StateVariableFilter::coefficients(g, std::get<2>(k));
+    });
+    batch.outputs[0] = StateVariableFilter::lowpass(voice.filterState, driven, filter);
 }
 } // namespace duzazederu::instrument

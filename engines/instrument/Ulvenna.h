@@ -1,13 +1,14 @@
 #pragma once
 
-#include "LastValueCache.h"
 #include "Pan.h"
 #include "StateVariableFilter.h"
 #include "Voice.h"
 #include "VoiceBatch.h"
 #include "VoicePool.h"
+#include "engines/common/LastValueCache.h"
 
 #include <cstddef>
+#include <tuple>
 
 namespace duzazederu::instrument
 {
@@ -20,7 +21,6 @@ public:
     void prepare(double sampleRate) noexcept;
     void beginFrame(const float*, double) noexcept {}
     void render(VoicePool& voices, VoiceBatch& batch, const float* p) noexcept;
-    float renderVoice(Voice& voice, std::size_t slot, double frequency, const float* p) noexcept;
     static PanGains pan(const Voice&, std::size_t, const float*) noexcept { return centredPan; }
 
 private:
@@ -33,12 +33,9 @@ private:
 
     double sr = 48000.0;
     double secondsPerSample = 1.0 / 48000.0;
-    LastValueCache<Increments> increments;
-    LastValueCache<> cutoffFactors;
-    // The filter's coefficients for the last cutoff and resonance.
-    double filterCutoff = 0.0;
-    float filterResonance = 0.0f;
-    bool filterValid = false;
-    StateVariableFilter::Coefficients filter {};
+    LastValueCache<double, Increments> increments;
+    // Octaves of filter envelope, cutoff and resonance.
+    using FilterKey = std::tuple<double, float, float>;
+    LastValueCache<FilterKey, StateVariableFilter::Coefficients> filters;
 };
 } // namespace duzazederu::instrument

@@ -1,7 +1,7 @@
 #include "Varnisk.h"
 
 #include "PhaseAccumulator.h"
-#include "Transcendentals.h"
+#include "engines/common/FastMath.h"
 
 #include <algorithm>
 
@@ -27,7 +27,7 @@ constexpr double turnsPerRadian = 1.0 / twoPi;
 // sin(2 pi phase + deviation), with the deviation in radians.
 float operatorOutput(double phase, float deviation) noexcept
 {
-    return static_cast<float>(sineOfTurns(phase + deviation * turnsPerRadian));
+    return static_cast<float>(fastmath::sinTurns(phase + deviation * turnsPerRadian));
 }
 } // namespace
 
@@ -92,7 +92,8 @@ void Varnisk::renderGroup(VoicePool& voices, VoiceBatch& batch, std::size_t firs
             phase[i][lane] = voice.phases[i];
             increment[i][lane] = std::min(p[firstRatioSlot + i] * frequency, 0.8 * sr) * secondsPerSubStep;
         }
-        const double envelope = decaying == 0.0 ? sustainLevel : sustainLevel + decaying * exponential(-voice.age * decayRate);
+        const double envelope =
+            decaying == 0.0 ? sustainLevel : sustainLevel + decaying * fastmath::exp(-voice.age * decayRate);
         index2[lane] = static_cast<float>(p[index2Slot] * envelope);
         index3[lane] = static_cast<float>(p[index3Slot] * envelope);
         index4[lane] = static_cast<float>(p[index4Slot] * envelope);

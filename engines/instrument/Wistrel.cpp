@@ -2,7 +2,7 @@
 
 #include "PhaseAccumulator.h"
 #include "StateVariableFilter.h"
-#include "Transcendentals.h"
+#include "engines/common/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,10 +65,10 @@ void Wistrel::prepare(double sampleRate) noexcept
         tables.build();
         tablesBuilt = true;
     }
-    warpExponents.reset();
-    filterGains.reset();
+    warpExponents.forget();
+    filterGains.forget();
     for (auto& cache : mips)
-        cache.reset();
+        cache.forget();
 }
 
 void Wistrel::beginFrame(const float* p, double lfoPhase) noexcept
@@ -77,13 +77,14 @@ void Wistrel::beginFrame(const float* p, double lfoPhase) noexcept
     family = table < 1.0f ? 0 : 1;
     familyWeight = table - static_cast<float>(family);
 
-    const double position = std::clamp(p[positionSlot] + p[scanDepthSlot] * sineOfTurns(lfoPhase), 0.0, 1.0);
-    const double exponent = warpExponents(p[warpSlot], [](double warp) { return std::pow(2.0, 2.0 * warp - 1.0); });
+    const double position = std::clamp(p[positionSlot] + p[scanDepthSlot] * fastmath::sinTurns(lfoPhase), 0.0, 1.0);
+    const double exponent = warpExponents.get(p[warpSlot], [](double warp) { return std::pow(2.0, 2.0 * warp - 1.0); });
     const double spread = 2.0 * std::pow(position, exponent);
     frame = spread < 1.0 ? 0 : 1;
     frameWeight = static_cast<float>(spread - static_cast<double>(frame));
 
-    filterGain = static_cast<float>(filterGains(p[cutoffSlot], [this](double fc) { return StateVariableFilter::gain(fc, sr); }));
+    filterGain = static_cast<float>(
+        filterGains.get(p[cutoffSlot], [this](double fc) { return StateVariableFilter::gain(fc, sr); }));
 }
 
 float Wistrel::readFrame(std::size_t familyIndex, std::size_t frameIndex, const MipChoice& mip, std::size_t index, float t) const noexcept
@@ -104,7 +105,7 @@ void Wistrel::render(VoicePool& voices, VoiceBatch& batch, const float* p) noexc
 
 float Wistrel::renderVoice(Voice& voice, std::size_t slot, double frequency, const float* p) noexcept
 {
-    const MipChoice mip = mips[slot](frequency, [this](double f) { return chooseMip(f, sr); });
+    const MipChoice mip = mips[slot].get(frequency, [this](double f) { return chooseMip(f, sr); });
     const double cyclePosition = voice.phases[0] * static_cast<double>(SpectralTables::cycleLength);
     const auto index = static_cast<std::size_t>(cyclePosition);
     const auto t = static_cast<float>(cyclePosition - static_cast<double>(index));

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "LastValueCache.h"
 #include "Pan.h"
-#include "WavetableSpectra.h"
 #include "Voice.h"
 #include "VoiceBatch.h"
 #include "VoicePool.h"
+#include "WavetableSpectra.h"
+#include "engines/common/LastValueCache.h"
 
 #include <array>
 #include <cstddef>
@@ -47,8 +47,8 @@ private:
     float frameWeight = 0.0f;
     float filterGain = 0.0f;
 
-    LastValueCache<> warpExponents;
-    LastValueCache<> filterGains;
-    std::array<LastValueCache<MipChoice>, voiceCount> mips;
+    LastValueCache<double, double> warpExponents;
+    LastValueCache<double, double> filterGains;
+    std::array<LastValueCache<double, MipChoice>, voiceCount> mips;
 };
 } // namespace duzazederu::instrument

@@ -22,22 +22,30 @@ constexpr double modulationDepthMs = 0.7;
 constexpr double combPhaseSpread = 0.137;
 constexpr float combFeed = 0.22f;
 constexpr float sumLevel = 0.35f;
+
+// Comb k's LFO lead, sin and cos of 2 pi 0.137 k: one sine and one cosine of the LFO serve all eight combs.
+std::array<LfoLead, combs> combPhaseLeads() noexcept
+{
+    std::array<LfoLead, combs> leads {};
+    for (std::size_t k = 0; k < combs; ++k)
+        leads[k] = lfoLead(combPhaseSpread * static_cast<double>(k));
+    return leads;
+}
+
+const std::array<LfoLead, combs> combLeads = combPhaseLeads();
 } // namespace
 
 TimeEngine::StereoPair TimeEngine::estrova(const float* p, const ReverbInput& in) noexcept
 {
     const float modulation = p[2];
-    advancePhase(lfoPhase, reverbLfoStep);
-    // Without depth the sines would only be multiplied by 0.
+    const LfoValues lfoNow = lfo.advance();
     const double depth = modulationDepthMs * static_cast<double>(modulation);
     tankTuning.update(combLines.data(), combLines.size(), in.roles.size, in.roles.decay, rate);
 
     StereoPair sums { 0.0f, 0.0f };
     for (std::size_t k = 0; k < combs; ++k)
     {
-        double milliseconds = tankTuning.milliseconds(k);
-        if (depth != 0.0)
-            milliseconds += depth * lfoSine(lfoPhase, combPhaseSpread * static_cast<double>(k));
+        const double milliseconds = tankTuning.milliseconds(k) + depth * combLeads[k].apply(lfoNow);
         const float r = tankLines[k].read(millisecondsToSamples(milliseconds, rate));
         const float q = damp(dampingStates[k], r, in.dampingCoefficient);
         const bool isEven = k % 2 == 0;

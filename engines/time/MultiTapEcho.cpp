@@ -11,32 +11,53 @@ using namespace timeprimitives;
 
 namespace
 {
-constexpr std::size_t taps = 4;
+constexpr std::size_t taps = TimeEngine::echoTaps;
 // Per tap three controls in the order time, gain, pan; feedback and damping follow the taps.
 constexpr std::size_t controlsPerTap = 3;
 constexpr std::size_t feedbackSlot = taps * controlsPerTap;
 constexpr std::size_t dampingSlot = feedbackSlot + 1;
 } // namespace
 
+// Per tap n, its gain over N with the equal-power pan applied: g_n / N sqrt((1 -+ pan_n) / 2).
+TimeEngine::TapGains TimeEngine::tapGains(const TapControls& controls) noexcept
+{
+    float scale = 1.0f;
+    for (std::size_t n = 0; n < taps; ++n)
+        scale += std::fabs(controls[2 * n]);
+
+    TapGains gains {};
+    for (std::size_t n = 0; n < taps; ++n)
+    {
+        const float gain = controls[2 * n] / scale;
+        const float pan = controls[2 * n + 1];
+        gains.left[n] = gain * std::sqrt((1.0f - pan) * 0.5f);
+        gains.right[n] = gain * std::sqrt((1.0f + pan) * 0.5f);
+    }
+    return gains;
+}
+
 TimeEngine::StereoPair TimeEngine::jendrel(const float* p, float inL, float inR) noexcept
 {
     const float feedback = p[feedbackSlot];
     const float damping = p[dampingSlot];
 
-    float scale = 1.0f;
+    TapControls controls {};
     for (std::size_t n = 0; n < taps; ++n)
-        scale += std::fabs(p[n * controlsPerTap + 1]);
+    {
+        controls[2 * n] = p[n * controlsPerTap + 1];
+        controls[2 * n + 1] = p[n * controlsPerTap + 2];
+    }
+    const TapGains& gains = tapGainCache.get(controls, tapGains);
 
     StereoPair sums { 0.0f, 0.0f };
     for (std::size_t n = 0; n < taps; ++n)
     {
-        const float* tap = p + n * controlsPerTap;
-        const float t = mainLines[0].read(millisecondsToSamples(tap[0], rate)) * (tap[1] / scale);
-        sums.left += t * std::sqrt((1.0f - tap[2]) * 0.5f);
-        sums.right += t * std::sqrt((1.0f + tap[2]) * 0.5f);
+        const float t = mainLines[0].read(millisecondsToSamples(p[n * controlsPerTap], rate));
+        sums.left += t * gains.left[n];
+        sums.right += t * gains.right[n];
     }
 
-    const float c = dampingCache.get(damping, rate);
+    const float c = dampingCoefficientFor(damping);
     damp(dampingStates[0], (sums.left + sums.right) * 0.5f, c);
     mainLines[0].write(feedback * dampingStates[0] + (inL + inR) * 0.5f);
     return sums;

@@ -28,16 +28,11 @@ TimeEngine::StereoPair TimeEngine::brevisk(const float* p, const ReverbInput& in
     const float dL = allPass(diffuserLines[1], samples(9.3), e, allPass(diffuserLines[0], samples(4.7), e, in.left));
     const float dR = allPass(diffuserLines[3], samples(11.4), e, allPass(diffuserLines[2], samples(6.0), e, in.right));
 
-    advancePhase(lfoPhase, reverbLfoStep);
-    // Without depth the sines would only be multiplied by 0.
+    // The right line's LFO runs a quarter cycle ahead: the cosine.
+    const LfoValues lfoNow = lfo.advance();
     const double depth = modulation * modulationDepthMs;
-    double leftMs = 79.0;
-    double rightMs = 93.0;
-    if (depth != 0.0)
-    {
-        leftMs += depth * lfoSine(lfoPhase);
-        rightMs += depth * lfoSine(lfoPhase, 0.25);
-    }
+    const double leftMs = 79.0 + depth * lfoNow.sine;
+    const double rightMs = 93.0 + depth * lfoNow.cosine;
     const float qL = damp(dampingStates[0], tankLines[0].read(samples(leftMs)), a);
     const float qR = damp(dampingStates[1], tankLines[1].read(samples(rightMs)), a);
 

@@ -54,7 +54,7 @@ TimeEngine::StereoPair TimeEngine::reverb(const float* p, float inL, float inR) 
     mainLines[0].write(inL);
     mainLines[1].write(inR);
 
-    const ReverbInput in { roles, dampingCache.get(roles.damping, rate), preDelayed.left, preDelayed.right };
+    const ReverbInput in { roles, dampingCoefficientFor(roles.damping), preDelayed.left, preDelayed.right };
 
     StereoPair late {};
     switch (catalogId)

@@ -8,7 +8,8 @@ using namespace timeprimitives;
 
 namespace
 {
-constexpr double rightWowLag = 0.11;
+// The right head's wow, 0.11 of a cycle on from the left's.
+const LfoLead rightWowLead = lfoLead(0.11);
 } // namespace
 
 TimeEngine::StereoPair TimeEngine::fandriel(const float* p, float inL, float inR) noexcept
@@ -20,18 +21,13 @@ TimeEngine::StereoPair TimeEngine::fandriel(const float* p, float inL, float inR
     const float wow = p[4];
     const float width = p[5];
 
-    advancePhase(lfoPhase, echoLfoStep);
-    const float c = dampingCache.get(tone, rate);
+    const LfoValues lfoNow = lfo.advance();
+    const float c = dampingCoefficientFor(tone);
 
-    // Wow depth in ms: 2 * age * wow. Without depth the sines would only be multiplied by 0.
+    // Wow depth in ms: 2 * age * wow.
     const double depth = 2.0 * static_cast<double>(age) * static_cast<double>(wow);
-    double timeL = time;
-    double timeR = time;
-    if (depth != 0.0)
-    {
-        timeL += depth * lfoSine(lfoPhase);
-        timeR += depth * lfoSine(lfoPhase, rightWowLag);
-    }
+    const double timeL = time + depth * lfoNow.sine;
+    const double timeR = time + depth * rightWowLead.apply(lfoNow);
     const float readL = mainLines[0].read(millisecondsToSamples(timeL, rate));
     const float readR = mainLines[1].read(millisecondsToSamples(timeR, rate));
 

@@ -18,6 +18,15 @@ double sanitiseRate(double sampleRate)
     return std::clamp(sampleRate, 8000.0, 384000.0);
 }
 
+// The main LFO's rate: slower for the reverbs than for the echoes and modulation products.
+constexpr double reverbLfoHz = 0.19;
+constexpr double echoLfoHz = 0.37;
+
+bool isReverb(std::int32_t catalogId) noexcept
+{
+    return (catalogId >= aldruneId && catalogId <= estrovaId) || catalogId == kolvinaId;
+}
+
 float guardInput(float sample) noexcept
 {
     return std::isfinite(sample) ? sample : 0.0f;
@@ -49,16 +58,7 @@ std::array<float, hilbertTaps> hilbertCoefficients()
     return table;
 }
 
-TimeEngine::TimeEngine(std::int32_t id) : catalogId(id), descriptor(buildTimeDescriptor(id))
-{
-    parameterCount = std::clamp(descriptor.parameterCount, 0, maxParameters);
-    for (std::int32_t i = 0; i < parameterCount; ++i)
-    {
-        minimums[static_cast<std::size_t>(i)] = descriptor.parameters[i].minimum;
-        maximums[static_cast<std::size_t>(i)] = descriptor.parameters[i].maximum;
-        defaults[static_cast<std::size_t>(i)] = descriptor.parameters[i].defaultValue;
-    }
-}
+TimeEngine::TimeEngine(std::int32_t id) : catalogId(id), parameters(buildTimeDescriptor(id)) {}
 
 void TimeEngine::prepare(double sampleRate, std::int32_t)
 {
@@ -70,10 +70,8 @@ void TimeEngine::prepare(double sampleRate, std::int32_t)
     sizeLines(diffuserLines, 0.06, 16, rate);
 
     dampingStates.fill(0.0f);
-    lfoPhase = 0.0;
     noiseState = 1;
-    reverbLfoStep = 0.19 / rate;
-    echoLfoStep = 0.37 / rate;
+    lfo.reset((isReverb(catalogId) ? reverbLfoHz : echoLfoHz) / rate);
     pitchPhase = 0.0;
     pitchWindow = 0.06 * rate;
     clockPhase = 0.0;
@@ -99,23 +97,7 @@ void TimeEngine::forgetRememberedValues() noexcept
     imageTapDelays.forget();
     pitchStep.forget();
     clockedDamping.forget();
-}
-
-void TimeEngine::intake(const float* values, float* working) const noexcept
-{
-    if (values == nullptr)
-    {
-        std::copy_n(defaults.begin(), parameterCount, working);
-        return;
-    }
-    for (std::int32_t i = 0; i < parameterCount; ++i)
-    {
-        const auto slot = static_cast<std::size_t>(i);
-        const float value = values[i];
-        const float clamped = std::min(std::max(value, minimums[slot]), maximums[slot]);
-        const float fallback = defaults[slot];
-        working[i] = std::isfinite(value) ? clamped : fallback;
-    }
+    dampingCoefficients.forget();
 }
 
 void TimeEngine::process(float* left, float* right, const float* values)
@@ -123,8 +105,7 @@ void TimeEngine::process(float* left, float* right, const float* values)
     if (!prepared || catalogId < firstId || catalogId > lastId)
         return;
 
-    float working[maxParameters];
-    intake(values, working);
+    const float* p = parameters.take(values);
 
     const float inL = guardInput(*left);
     const float inR = guardInput(*right);
@@ -138,25 +119,25 @@ void TimeEngine::process(float* left, float* right, const float* values)
         case delvaroId:
         case estrovaId:
         case kolvinaId:
-            wet = reverb(working, inL, inR);
+            wet = reverb(p, inL, inR);
             break;
         case fandrielId:
-            wet = fandriel(working, inL, inR);
+            wet = fandriel(p, inL, inR);
             break;
         case glosvarId:
-            wet = glosvar(working, inL, inR);
+            wet = glosvar(p, inL, inR);
             break;
         case veskaroId:
-            wet = veskaro(working, inL, inR);
+            wet = veskaro(p, inL, inR);
             break;
         case jendrelId:
-            wet = jendrel(working, inL, inR);
+            wet = jendrel(p, inL, inR);
             break;
         default: // Products whose algorithm is not written yet answer with the dry pair.
             break;
     }
 
-    const float mix = working[parameterCount - 1];
+    const float mix = p[parameters.count() - 1];
     *left = inL + (wet.left - inL) * mix;
     *right = inR + (wet.right - inR) * mix;
 }
@@ -174,7 +155,7 @@ TimeEngine::StereoPair TimeEngine::veskaro(const float* p, float inL, float inR)
     const float damping = p[4];
     const float width = p[5];
 
-    const float a = dampingCache.get(damping, rate);
+    const float a = dampingCoefficientFor(damping);
     const float readL = mainLines[0].read(millisecondsToSamples(timeL, rate));
     const float readR = mainLines[1].read(millisecondsToSamples(timeR, rate));
 

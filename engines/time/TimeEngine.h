@@ -4,6 +4,8 @@
 #include "ReverbFrontEnd.h"
 #include "TankTuning.h"
 #include "TimePrimitives.h"
+#include "engines/common/LastValueCache.h"
+#include "engines/common/ParameterIntake.h"
 #include "plugin/catalog/Descriptor.h"
 
 #include <array>
@@ -25,6 +27,8 @@ std::array<float, hilbertTaps> hilbertCoefficients();
 class TimeEngine
 {
 public:
+    static constexpr std::size_t echoTaps = 4;
+
     explicit TimeEngine(std::int32_t catalogId);
 
     void prepare(double sampleRate, std::int32_t maximumBlockSize);
@@ -46,8 +50,6 @@ private:
         float sum;
     };
 
-    void intake(const float* values, float* working) const noexcept;
-
     // Reverbs: the shared front end (pre-delay, damping coefficient, width) around each network.
     StereoPair reverb(const float* p, float inL, float inR) noexcept;
     StereoPair aldrune(const ReverbInput& in) noexcept;
@@ -62,19 +64,31 @@ private:
     float shiftPitch(float shiftSemitones) noexcept;
     void forgetRememberedValues() noexcept;
 
+    // The damping filters' coefficient for a corner control.
+    float dampingCoefficientFor(float cornerHz) noexcept
+    {
+        return dampingCoefficients.get(cornerHz, [this](float corner) {
+            return timeprimitives::dampingCoefficient(static_cast<double>(corner), rate);
+        });
+    }
+
     // Echoes.
     StereoPair fandriel(const float* p, float inL, float inR) noexcept;
     StereoPair glosvar(const float* p, float inL, float inR) noexcept;
     StereoPair veskaro(const float* p, float inL, float inR) noexcept;
     StereoPair jendrel(const float* p, float inL, float inR) noexcept;
 
+    // The four-tap echo's gain and pan per tap, and its output gains per tap and side.
+    using TapControls = std::array<float, 2 * echoTaps>;
+    struct TapGains
+    {
+        std::array<float, echoTaps> left;
+        std::array<float, echoTaps> right;
+    };
+    static TapGains tapGains(const TapControls& controls) noexcept;
+
     std::int32_t catalogId;
-    ProductDescriptor descriptor;
-    // The descriptor's ranges laid out contiguously for the per-sample intake.
-    std::int32_t parameterCount = 0;
-    std::array<float, maxParameters> minimums {};
-    std::array<float, maxParameters> maximums {};
-    std::array<float, maxParameters> defaults {};
+    ParameterIntake parameters;
     double rate = 48000.0;
     bool prepared = false;
     std::int32_t latency = 0;
@@ -85,12 +99,10 @@ private:
     std::array<DelayLine, 12> diffuserLines;
 
     std::array<float, 8> dampingStates {};
-    double lfoPhase = 0.0;
     std::uint32_t noiseState = 1;
-    // Main LFO increments per sample, 0.19 / sr for the reverbs and 0.37 / sr for the echoes. Only the
-    // products that read the LFO advance it; for the others its phase could not be heard.
-    double reverbLfoStep = 0.0;
-    double echoLfoStep = 0.0;
+    // The main LFO, 0.19 Hz for the reverbs and 0.37 Hz for the echoes. Only the products that read it
+    // advance it; for the others its phase could not be heard.
+    timeprimitives::Lfo lfo;
 
     // Room: per size and pre-delay, the delays in samples of the six left and the six right image taps.
     static constexpr std::size_t imageTapCount = 6;
@@ -99,17 +111,17 @@ private:
         std::array<double, imageTapCount> left;
         std::array<double, imageTapCount> right;
     };
-    timeprimitives::Remembered<std::pair<float, float>, ImageTapDelays> imageTapDelays;
+    LastValueCache<std::pair<float, float>, ImageTapDelays> imageTapDelays;
 
     // Pitch-fed reverb: the shifter's phase, its 60 ms window in samples and, per shift, the phase step
     // (1 - 2^(shift / 12)) / window.
     double pitchPhase = 0.0;
     double pitchWindow = 0.0;
-    timeprimitives::Remembered<float, double> pitchStep;
+    LastValueCache<float, double> pitchStep;
 
     // Clocked echo: its damping coefficient per corner (the corner is computed in double from the clock
     // rate), the clock phase and the pair of reads held at the last clock tick.
-    timeprimitives::Remembered<double, float> clockedDamping;
+    LastValueCache<double, float> clockedDamping;
     double clockPhase = 0.0;
     StereoPair held { 0.0f, 0.0f };
 
@@ -118,8 +130,11 @@ private:
     std::array<float, hilbertTaps> hilbertHistoryRight {};
     std::int32_t hilbertIndex = 0;
 
+    // Four-tap echo: its tap gains, computed again only when a tap's gain or pan moves.
+    LastValueCache<TapControls, TapGains> tapGainCache;
+
     // exp() only when the smoothed damping corner moves, pow() only when a reverb's size or decay does.
-    timeprimitives::DampingCoefficientCache dampingCache;
+    LastValueCache<float, float> dampingCoefficients;
     TankTuning tankTuning;
 };
 } // namespace duzazederu

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engines/common/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -41,54 +43,6 @@ inline float dampingCoefficient(double cornerHz, double sampleRate) noexcept
     return static_cast<float>(1.0 - std::exp(-twoPi * std::min(cornerHz, 0.45 * sampleRate) / sampleRate));
 }
 
-// The same coefficient, recomputed only when the corner (or the rate) differs from the last call.
-class DampingCoefficientCache
-{
-public:
-    float get(float cornerHz, double sampleRate) noexcept
-    {
-        if (cornerHz != corner || sampleRate != rate)
-        {
-            corner = cornerHz;
-            rate = sampleRate;
-            coefficient = dampingCoefficient(static_cast<double>(cornerHz), sampleRate);
-        }
-        return coefficient;
-    }
-
-private:
-    float corner = -1.0f;
-    double rate = 0.0;
-    float coefficient = 0.0f;
-};
-
-// The value of a costly function of smoothed controls, evaluated again only when the key changes, so
-// the result is always the function's own value for the current key.
-template <typename Key, typename Value>
-class Remembered
-{
-public:
-    template <typename Compute>
-    const Value& get(const Key& key, Compute compute)
-    {
-        if (!known || !(key == lastKey))
-        {
-            lastKey = key;
-            value = compute(key);
-            known = true;
-        }
-        return value;
-    }
-
-    // Called when something the function depends on besides the key changes, such as the rate.
-    void forget() noexcept { known = false; }
-
-private:
-    Key lastKey {};
-    Value value {};
-    bool known = false;
-};
-
 // A recirculating value below 1e-25 in magnitude becomes exactly 0; any other value passes unchanged.
 inline float flushTiny(float value) noexcept
 {
@@ -115,11 +69,69 @@ inline void advancePhase(double& phase, double increment) noexcept
     phase -= std::floor(phase);
 }
 
-// Sine LFO value sin(2 pi (phase + offset)), in double.
-inline double lfoSine(double phase, double offset = 0.0) noexcept
+// sin(2 pi phase) and cos(2 pi phase) of an LFO.
+struct LfoValues
 {
-    return std::sin(twoPi * (phase + offset));
+    double sine;
+    double cosine;
+};
+
+// An LFO o of a cycle ahead of another: sin(2 pi (phase + o)) = sine cos(2 pi o) + cosine sin(2 pi o).
+struct LfoLead
+{
+    double cosine = 1.0;
+    double sine = 0.0;
+
+    double apply(LfoValues lfo) const noexcept { return lfo.sine * cosine + lfo.cosine * sine; }
+};
+
+inline LfoLead lfoLead(double turns) noexcept
+{
+    return { fastmath::cosTurns(turns), fastmath::sinTurns(turns) };
 }
+
+// A sine LFO: each frame that reads it, phase <- frac(phase + f / sr), and its sine and cosine are those of
+// the new phase. Between exact evaluations every 1024 frames, the pair turns by the angle of one step,
+// (s, c) <- (s cos d + c sin d, c cos d - s sin d): six operations instead of two polynomials, within 1e-12
+// of the exact values.
+class Lfo
+{
+public:
+    static constexpr std::int32_t framesPerEvaluation = 1024;
+
+    // Phase 0 and the increment f / sr.
+    void reset(double increment) noexcept
+    {
+        step = increment;
+        turn = lfoLead(increment);
+        phase = 0.0;
+        now = { 0.0, 1.0 };
+        framesToEvaluation = 0;
+    }
+
+    LfoValues advance() noexcept
+    {
+        advancePhase(phase, step);
+        if (framesToEvaluation == 0)
+        {
+            now = { fastmath::sinTurns(phase), fastmath::cosTurns(phase) };
+            framesToEvaluation = framesPerEvaluation;
+        }
+        else
+        {
+            now = { turn.apply(now), now.cosine * turn.cosine - now.sine * turn.sine };
+        }
+        --framesToEvaluation;
+        return now;
+    }
+
+private:
+    double step = 0.0;
+    LfoLead turn;
+    double phase = 0.0;
+    LfoValues now { 0.0, 1.0 };
+    std::int32_t framesToEvaluation = 0;
+};
 
 // Linear congruential noise: state <- state * 1664525 + 1013904223 (mod 2^32);
 // sample = (state >> 8) * 2^-23 - 1, in [-1, 1).
@@ -129,9 +141,9 @@ inline float nextNoise(std::uint32_t& state) noexcept
     return static_cast<float>(state >> 8) * (1.0f / 8388608.0f) - 1.0f;
 }
 
-// Soft clip with drive k: tanh(x k) / k, the tanh taken in double on the float product.
+// Soft clip with drive k: tanh(x k) / k, in float.
 inline float softClip(float x, float drive = 1.0f) noexcept
 {
-    return static_cast<float>(std::tanh(static_cast<double>(x * drive))) / drive;
+    return fastmath::tanh(x * drive) / drive;
 }
 } // namespace duzazederu::timeprimitives

@@ -182,6 +182,25 @@ TEST(Quendra, AttackAndReleaseFromLevelSteps)
     }
 }
 
+// One engine prepared again and again: its time constants follow each new rate.
+TEST(Quendra, APreparedAgainEngineTimesItsStepsAtTheNewRate)
+{
+    const Values values = settings(quendraId, { { "threshold", -48.0f }, { "ratio", 2.0f }, { "knee", 0.0f },
+                                                { "attack", 10.0f }, { "release", 200.0f }, { "sc_hpf", 20.0f } });
+    DynamicsEngine engine(quendraId);
+    for (const double sampleRate : { 48000.0, 96000.0, 44100.0 })
+    {
+        SCOPED_TRACE(sampleRate);
+        engine.prepare(sampleRate, 512);
+        const auto up = static_cast<std::size_t>(sampleRate);
+        const Signal steps = nyquistTone(0.25, up) + nyquistTone(1.0, up) + nyquistTone(0.25, up);
+        const Rendered out = render(engine, steps, values);
+        const std::vector<double> levels = levelsFromReduction(out.reduction, 0.5, -48.0);
+        expectTimeMs(measuredTimeMs(levels, up, 1.0, sampleRate), 10.0, 0.01, sampleRate);
+        expectTimeMs(measuredTimeMs(levels, 2 * up, 0.25, sampleRate), 200.0, 0.01, sampleRate);
+    }
+}
+
 TEST(Quendra, TheSidechainHighPassKeepsBassOutOfTheDetector)
 {
     // A 40 Hz tone 12 dB over the threshold: with the high-pass at 20 Hz it is compressed, at 500 Hz the

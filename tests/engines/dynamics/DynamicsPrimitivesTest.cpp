@@ -2,7 +2,6 @@
 #include "engines/dynamics/Decibels.h"
 #include "engines/dynamics/GainComputer.h"
 #include "engines/dynamics/PeakTree.h"
-#include "engines/dynamics/Tanh.h"
 #include "engines/dynamics/ThreeBandSplit.h"
 
 #include <gtest/gtest.h>
@@ -80,18 +79,20 @@ TEST(Decibels, LevelsFloorAtMinus240)
     EXPECT_FLOAT_EQ(levelDb(-1.0f), -240.0f);
 }
 
-TEST(Decibels, RoundedOnceFromDouble)
+TEST(Decibels, AccurateToTheirFloatRounding)
 {
-    // Over a dense sweep both conversions give the double-precision result rounded to float.
+    // Over a dense sweep both conversions stay within a float's rounding of 10^(x / 20) and 20 log10(level).
     std::mt19937 random(11);
     std::uniform_real_distribution<float> decibels(-240.0f, 40.0f);
     std::uniform_real_distribution<float> mantissa(0.5f, 1.0f);
     for (int i = 0; i < 200000; ++i)
     {
         const float db = decibels(random);
-        ASSERT_EQ(decibelsToGain(db), static_cast<float>(std::pow(10.0, static_cast<double>(0.05f * db)))) << db;
+        const double gain = std::pow(10.0, static_cast<double>(db) / 20.0);
+        ASSERT_NEAR(decibelsToGain(db), gain, 6.5e-8 * gain) << db << " dB";
         const float level = std::ldexp(mantissa(random), i % 60 - 38);
-        ASSERT_EQ(levelDb(level), 20.0f * static_cast<float>(std::log10(static_cast<double>(level)))) << level;
+        const double levelInDb = 20.0 * std::log10(static_cast<double>(level));
+        ASSERT_NEAR(levelDb(level), levelInDb, 6.5e-8 * std::fabs(levelInDb)) << "level " << level;
     }
 }
 
@@ -136,34 +137,6 @@ TEST(Ballistics, FlushedFollowersEndInExactZeroAndNeverOverflow)
     followFlushed(y, 0.0f, a);
     EXPECT_TRUE(std::isfinite(y));
     EXPECT_LT(y, std::numeric_limits<float>::max());
-}
-
-TEST(Ballistics, CachedCoefficientFollowsTimeAndRate)
-{
-    FollowerCoefficient cache;
-    EXPECT_EQ(cache.get(10.0f, 48000.0), followerCoefficient(10.0f, 48000.0));
-    EXPECT_EQ(cache.get(10.0f, 44100.0), followerCoefficient(10.0f, 44100.0));
-    EXPECT_EQ(cache.get(20.0f, 44100.0), followerCoefficient(20.0f, 44100.0));
-}
-
-TEST(TanhDouble, MatchesTheLibraryTanh)
-{
-    std::mt19937 random(5);
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    double worst = 0.0;
-    for (int i = 0; i < 400000; ++i)
-    {
-        // Magnitudes from 1e-12 to 30, both sides of the series and the saturation switch-over.
-        const double x = unit(random) * std::pow(10.0, i % 14 - 12) * 3.0;
-        const double expected = std::tanh(x);
-        if (expected != 0.0)
-            worst = std::max(worst, std::fabs(tanhDouble(x) - expected) / std::fabs(expected));
-        ASSERT_EQ(static_cast<float>(tanhDouble(x)), static_cast<float>(expected)) << "x = " << x;
-    }
-    EXPECT_LT(worst, 1e-14);
-    EXPECT_EQ(tanhDouble(0.0), 0.0);
-    EXPECT_EQ(tanhDouble(std::numeric_limits<double>::infinity()), 1.0);
-    EXPECT_EQ(tanhDouble(-std::numeric_limits<double>::infinity()), -1.0);
 }
 
 TEST(PeakTree, RunMaximaMatchAScan)

@@ -1,13 +1,11 @@
-// The building blocks of the voices: the fast transcendental functions against long double references,
-// the state-variable filter against its transfer function, the noise generator, the wave tables and the
-// note-frequency table.
+// The building blocks of the voices: the state-variable filter against its transfer function, the noise
+// generator, the wave tables and the note-frequency table.
 #include "InstrumentTestSupport.h"
 
 #include "engines/instrument/NoiseGenerator.h"
 #include "engines/instrument/NoteFrequency.h"
 #include "engines/instrument/WavetableSpectra.h"
 #include "engines/instrument/StateVariableFilter.h"
-#include "engines/instrument/Transcendentals.h"
 
 #include <gtest/gtest.h>
 
@@ -25,60 +23,6 @@ namespace
 {
 using namespace duzazederu::instrument;
 using instrumenttest::fft;
-
-constexpr long double twoPiLong = 6.283185307179586476925286766559005768L;
-
-// Largest error over a million arguments drawn uniformly from [low, high], in units of the reference's
-// magnitude when relative, else absolute.
-template <typename Fast, typename Reference>
-double largestError(Fast fast, Reference reference, double low, double high, bool relative)
-{
-    std::mt19937_64 random(1234);
-    std::uniform_real_distribution<double> argument(low, high);
-    double worst = 0.0;
-    for (int i = 0; i < 1000000; ++i)
-    {
-        const double x = argument(random);
-        const long double exact = reference(static_cast<long double>(x));
-        const long double error = std::fabs(static_cast<long double>(fast(x)) - exact);
-        worst = std::max(worst, static_cast<double>(relative ? error / std::fabs(exact) : error));
-    }
-    return worst;
-}
-
-TEST(Transcendentals, MatchLongDoubleReferencesToAFewUnitsInTheLastPlace)
-{
-    // A double's unit in the last place at 1 is 2.2e-16: within three of them.
-    EXPECT_LT(largestError([](double t) { return sineOfTurns(t); }, [](long double t) { return std::sin(twoPiLong * t); }, -3.0, 3.0, false), 6.7e-16);
-    EXPECT_LT(largestError([](double x) { return exponent2(x); }, [](long double x) { return std::exp2(x); }, -60.0, 60.0, true), 6.7e-16);
-    EXPECT_LT(largestError([](double x) { return exponential(x); }, [](long double x) { return std::exp(x); }, -700.0, 700.0, true), 6.7e-16);
-    // tanh is returned as float: within one float unit in the last place (6e-8).
-    EXPECT_LT(largestError([](double x) { return static_cast<double>(hyperbolicTangent(static_cast<float>(x))); },
-                           [](long double x) { return std::tanh(static_cast<long double>(static_cast<float>(x))); }, -0.01, 0.01, true),
-              6.0e-8);
-    EXPECT_LT(largestError([](double x) { return static_cast<double>(hyperbolicTangent(static_cast<float>(x))); },
-                           [](long double x) { return std::tanh(static_cast<long double>(static_cast<float>(x))); }, -12.0, 12.0, true),
-              6.0e-8);
-}
-
-TEST(Transcendentals, HoldTheirSpecialPoints)
-{
-    EXPECT_EQ(sineOfTurns(0.0), 0.0);
-    EXPECT_EQ(sineOfTurns(0.25), 1.0);
-    EXPECT_EQ(sineOfTurns(-0.25), -1.0);
-    EXPECT_EQ(sineOfTurns(7.5), 0.0);
-    EXPECT_EQ(exponent2(0.0), 1.0);
-    EXPECT_EQ(exponent2(10.0), 1024.0);
-    EXPECT_EQ(exponent2(-10.0), 1.0 / 1024.0);
-    EXPECT_EQ(exponential(0.0), 1.0);
-    // Far below the normal range both settle on a tiny normal number instead of a subnormal.
-    EXPECT_GT(exponential(-1.0e6), 0.0);
-    EXPECT_LT(exponential(-1.0e6), 1.0e-300);
-    EXPECT_TRUE(std::isnormal(exponent2(-5000.0)));
-    EXPECT_EQ(hyperbolicTangent(0.0f), 0.0f);
-    EXPECT_EQ(hyperbolicTangent(30.0f), 1.0f);
-    EXPECT_EQ(hyperbolicTangent(-30.0f), -1.0f);
-}
 
 // Steady-state gain on sines against the low-pass response of the trapezoidal state-variable filter,
 // H(z) = g^2 (1 + z^-1)^2 / ((1 + g (g + k)) - 2 (1 - g^2) z^-1 + (1 - g (k - g)) z^-2).

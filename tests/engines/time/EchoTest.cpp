@@ -294,7 +294,8 @@ TEST(EchoBucket, HeldPairStepsAtTheClockRateToTheCurrentRead)
 }
 
 // The clock noise: generator state 1 after every prepare, two draws per frame (left first) whether or not
-// "noise" is up, and a write of tanh(noise * draw) into each line when the input is silent.
+// "noise" is up, and a write of tanh(noise * draw) into each line when the input is silent (the soft clip's
+// float tanh within a few units in the last place).
 TEST(EchoBucket, ClockNoiseSequenceRestartsWithEveryPrepare)
 {
     const std::size_t frames = 2000;
@@ -321,8 +322,8 @@ TEST(EchoBucket, ClockNoiseSequenceRestartsWithEveryPrepare)
         render(engine, silence(frames), noisy(0.01f));
         for (std::size_t n = 0; n < frames; ++n)
         {
-            ASSERT_EQ(engine.mainLine(0).data()[n], written(n, 0)) << "frame " << n;
-            ASSERT_EQ(engine.mainLine(1).data()[n], written(n, 1)) << "frame " << n;
+            ASSERT_FLOAT_EQ(engine.mainLine(0).data()[n], written(n, 0)) << "frame " << n;
+            ASSERT_FLOAT_EQ(engine.mainLine(1).data()[n], written(n, 1)) << "frame " << n;
         }
     }
 
@@ -332,8 +333,8 @@ TEST(EchoBucket, ClockNoiseSequenceRestartsWithEveryPrepare)
     for (std::size_t n = 0; n < frames; ++n)
     {
         ASSERT_EQ(engine.mainLine(0).data()[n], 0.0f) << "frame " << n << ": no noise is written at 0";
-        ASSERT_EQ(engine.mainLine(0).data()[frames + n], written(frames + n, 0)) << "frame " << frames + n;
-        ASSERT_EQ(engine.mainLine(1).data()[frames + n], written(frames + n, 1)) << "frame " << frames + n;
+        ASSERT_FLOAT_EQ(engine.mainLine(0).data()[frames + n], written(frames + n, 0)) << "frame " << frames + n;
+        ASSERT_FLOAT_EQ(engine.mainLine(1).data()[frames + n], written(frames + n, 1)) << "frame " << frames + n;
     }
 }
 } // namespace

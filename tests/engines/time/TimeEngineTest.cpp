@@ -334,6 +334,21 @@ TEST_F(VeskaroEcho, RepeatsAreHalvedAndLowPassedOnceMorePerTrip)
     }
 }
 
+// Prepared again at another rate, the damping filter takes that rate's coefficient: the second repeat of an
+// impulse starts at feedback a, with a = 1 - exp(-2 pi fc / sr), the first read once through the filter.
+TEST_F(VeskaroEcho, APreparedAgainEngineDampsAtTheNewRate)
+{
+    for (const double rate : { 96000.0, 44100.0, 48000.0 })
+    {
+        SCOPED_TRACE(rate);
+        engine.prepare(rate, 512);
+        const auto delay = static_cast<std::size_t>(0.1 * rate);
+        const Stereo out = run(impulse(2 * delay + 1, 0), Veskaro { 100.0f, 100.0f, 0.5f, 0.0f, 2000.0f, 1.0f, 1.0f });
+        EXPECT_EQ(out.left[delay], 1.0f);
+        EXPECT_NEAR(out.left[2 * delay], 0.5 * (1.0 - std::exp(-2.0 * pi * 2000.0 / rate)), 1.0e-6);
+    }
+}
+
 // The pair of reads leaves through the width stage: echo mid is unchanged, echo side scales with width.
 TEST_F(VeskaroEcho, WidthScalesTheSideOfTheEchoes)
 {

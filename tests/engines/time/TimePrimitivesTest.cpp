@@ -85,51 +85,6 @@ TEST(TimePrimitives, DampingStateBelowTheFlushThresholdBecomesExactZero)
     EXPECT_EQ(damp(state, -2.0e-25f, 1.0f), -2.0e-25f);
 }
 
-TEST(TimePrimitives, CachedDampingCoefficientFollowsCornerAndRate)
-{
-    DampingCoefficientCache cache;
-    struct Step
-    {
-        float corner;
-        double rate;
-    };
-    const Step steps[] = { { 6500.0f, 48000.0 }, { 6500.0f, 48000.0 }, { 6500.5f, 48000.0 },
-                           { 6500.0f, 96000.0 }, { 6500.0f, 48000.0 }, { 18000.0f, 8000.0 } };
-    for (const Step& step : steps)
-        EXPECT_EQ(cache.get(step.corner, step.rate), dampingCoefficient(step.corner, step.rate))
-            << step.corner << " Hz at " << step.rate;
-}
-
-TEST(TimePrimitives, RememberedValueIsTheFunctionOfTheCurrentKey)
-{
-    Remembered<float, double> remembered;
-    int evaluations = 0;
-    double offset = 0.0;
-    const auto square = [&](float key) {
-        ++evaluations;
-        return static_cast<double>(key) * key + offset;
-    };
-    struct Step
-    {
-        float key;
-        bool forgetFirst;
-        double value;
-        int evaluations;
-    };
-    const Step steps[] = { { 3.0f, false, 9.0, 1 },  { 3.0f, false, 9.0, 1 }, { -3.0f, false, 9.0, 2 },
-                           { 0.5f, false, 0.25, 3 }, { 0.5f, true, 1.25, 4 }, { 0.5f, false, 1.25, 4 } };
-    for (const Step& step : steps)
-    {
-        if (step.forgetFirst)
-        {
-            remembered.forget();
-            offset = 1.0; // something besides the key changed, as a rate does
-        }
-        EXPECT_EQ(remembered.get(step.key, square), step.value) << step.key;
-        EXPECT_EQ(evaluations, step.evaluations) << step.key;
-    }
-}
-
 TEST(TimePrimitives, DecayGainFallsSixtyDecibelsOverTheDecayTime)
 {
     const double rate = 48000.0;
@@ -158,8 +113,35 @@ TEST(TimePrimitives, PhaseAdvanceWrapsOncePerCycle)
             ++wraps;
     }
     EXPECT_EQ(wraps, 5);
-    EXPECT_NEAR(lfoSine(0.25), 1.0, 1.0e-12);
-    EXPECT_NEAR(lfoSine(0.1, 0.15), 1.0, 1.0e-12);
+}
+
+// Frame n of an LFO at f Hz reads sin and cos of 2 pi frac(n f / sr), and a lead of o cycles reads
+// sin(2 pi (n f / sr + o)), whatever the rate.
+TEST(TimePrimitives, LfoReadsItsPhaseAdvancedOncePerFrame)
+{
+    struct Case
+    {
+        double hertz;
+        double rate;
+        double lead;
+    };
+    const Case cases[] = { { 0.19, 48000.0, 0.137 }, { 0.37, 44100.0, 0.11 }, { 7.0, 8000.0, 0.25 } };
+    for (const Case& c : cases)
+    {
+        Lfo lfo;
+        lfo.reset(c.hertz / c.rate);
+        const LfoLead lead = lfoLead(c.lead);
+        double phase = 0.0;
+        for (int n = 1; n <= 100000; ++n)
+        {
+            phase += c.hertz / c.rate;
+            phase -= std::floor(phase);
+            const LfoValues values = lfo.advance();
+            ASSERT_NEAR(values.sine, std::sin(2.0 * pi * phase), 1.0e-12) << c.hertz << " Hz, frame " << n;
+            ASSERT_NEAR(values.cosine, std::cos(2.0 * pi * phase), 1.0e-12) << c.hertz << " Hz, frame " << n;
+            ASSERT_NEAR(lead.apply(values), std::sin(2.0 * pi * (phase + c.lead)), 1.0e-12) << c.hertz << " Hz";
+        }
+    }
 }
 
 TEST(TimePrimitives, NoiseIsAReproducibleUniformSequenceInMinusOneToOne)
