@@ -33,6 +33,13 @@ struct BlepOscillator
         return 0.0;
     }
 
+    // The pulse at phase p for width w, given the residual of the step at the wrap.
+    static double pulseAt(double p, double dt, double width, double atWrap) noexcept
+    {
+        const double sinceWidth = p < width ? p - width + 1.0 : p - width; // frac(p - w), p - w in (-1, 1)
+        return (width > p ? 1.0 : -1.0) + atWrap - residual(sinceWidth, dt);
+    }
+
     // The sample at the current phase for pulse width w and shape s (0 saw, 1 pulse); then the phase
     // advances by dt.
     static float next(double& phase, double dt, double width, double shape) noexcept
@@ -40,11 +47,19 @@ struct BlepOscillator
         const double p = phase;
         // The steps sit where the phase wraps and, for the pulse, where it passes the width.
         const double atWrap = residual(p, dt);
-        const double sinceWidth = p < width ? p - width + 1.0 : p - width; // frac(p - w), p - w in (-1, 1)
         const double saw = 2.0 * p - 1.0 - atWrap;
-        const double pulse = (width > p ? 1.0 : -1.0) + atWrap - residual(sinceWidth, dt);
+        const double pulse = pulseAt(p, dt, width, atWrap);
         advancePhase(phase, dt);
         return static_cast<float>(saw + (pulse - saw) * shape);
+    }
+
+    // The pulse alone (shape 1), without the saw it would be blended with.
+    static float nextPulse(double& phase, double dt, double width) noexcept
+    {
+        const double p = phase;
+        const double pulse = pulseAt(p, dt, width, residual(p, dt));
+        advancePhase(phase, dt);
+        return static_cast<float>(pulse);
     }
 };
 } // namespace duzazederu::instrument

@@ -45,7 +45,11 @@ bool isNote(std::int32_t note) noexcept
 } // namespace
 
 InstrumentEngine::InstrumentEngine(std::int32_t id)
-    : catalogId(id), monophonic(id == ulvennaId || id == abrivoId), parameters(buildInstrumentDescriptor(id))
+    : catalogId(id),
+      monophonic(id == ulvennaId || id == abrivoId),
+      smoothsOutput(id == varniskId || id == abrivoId),
+      outputScale(monophonic ? monophonicScale : polyphonicScale),
+      parameters(buildInstrumentDescriptor(id))
 {
 }
 
@@ -142,40 +146,45 @@ void InstrumentEngine::updateFrameSettings(const float* p) noexcept
                           : 0.0;
     frame.outputGain =
         static_cast<float>(outputGains.get(p[outputSlot], [](double dB) { return std::pow(10.0, dB / 20.0); }));
+    if (catalogId == ulvennaId)
+        ulvenna.updateSettings(p);
     frameValid = true;
+}
+
+inline bool InstrumentEngine::advanceVoice(std::size_t slot, double& frequency) noexcept
+{
+    Voice& voice = voices[slot];
+    if (frame.gliding)
+        voice.pitch += (voice.note - voice.pitch) * frame.glideStep;
+    else
+        voice.pitch = voice.note;
+    frequency = std::min(voiceFrequencies[slot].get(voice.pitch + pitchBend, noteFrequency), 0.44 * sr);
+
+    if (!advanceEnvelope(voice, frame.rates))
+    {
+        voices.silence(slot);
+        return false;
+    }
+    return true;
 }
 
 template <typename Synth>
 void InstrumentEngine::renderVoices(Synth& synth, const float* p, float& left, float& right) noexcept
 {
+    advancePhase(lfoPhase, frame.lfoIncrement);
     synth.beginFrame(p, lfoPhase);
-    const EnvelopeRates& rates = frame.rates;
-    const bool gliding = frame.gliding;
-    const double glideStep = frame.glideStep;
-    const double highestFrequency = 0.44 * sr;
 
-    // Pitch and envelope of every sounding voice, in index order; a faded release frees its voice.
+    // Pitch and envelope of every sounding voice, in index order.
     batch.count = 0;
     std::size_t unvisited = voices.soundingCount();
     for (std::size_t slot = 0; slot < voiceCount && unvisited > 0; ++slot)
     {
-        Voice& voice = voices[slot];
-        if (!voice.sounding())
+        if (!voices[slot].sounding())
             continue;
         --unvisited;
-
-        if (gliding)
-            voice.pitch += (voice.note - voice.pitch) * glideStep;
-        else
-            voice.pitch = voice.note;
-        const double frequency =
-            std::min(voiceFrequencies[slot].get(voice.pitch + pitchBend, noteFrequency), highestFrequency);
-
-        if (!advanceEnvelope(voice, rates))
-        {
-            voices.silence(slot);
+        double frequency;
+        if (!advanceVoice(slot, frequency))
             continue;
-        }
         batch.slots[batch.count] = slot;
         batch.frequencies[batch.count] = frequency;
         ++batch.count;
@@ -196,6 +205,17 @@ void InstrumentEngine::renderVoices(Synth& synth, const float* p, float& left, f
     }
 }
 
+float InstrumentEngine::renderUlvenna() noexcept
+{
+    Voice& voice = voices[0];
+    double frequency;
+    if (!voice.sounding() || !advanceVoice(0, frequency))
+        return 0.0f;
+    const float x = ulvenna.renderVoice(voice, frequency) * (voice.level * voice.velocity);
+    voice.age += secondsPerSample;
+    return x;
+}
+
 void InstrumentEngine::process(float* left, float* right, const float* values) noexcept
 {
     *left = 0.0f;
@@ -206,27 +226,31 @@ void InstrumentEngine::process(float* left, float* right, const float* values) n
     const float* p = parameters.take(values);
     if (parameters.changed() || !frameValid)
         updateFrameSettings(p);
-    advancePhase(lfoPhase, frame.lfoIncrement);
 
     float mixLeft = 0.0f;
     float mixRight = 0.0f;
     switch (catalogId)
     {
         case tamraskId: renderVoices(tamrask, p, mixLeft, mixRight); break;
-        case ulvennaId: renderVoices(ulvenna, p, mixLeft, mixRight); break;
+        case ulvennaId:
+        {
+            const float x = renderUlvenna();
+            mixLeft = centredPan.left * x;
+            mixRight = centredPan.right * x;
+            break;
+        }
         case varniskId: renderVoices(varnisk, p, mixLeft, mixRight); break;
         case wistrelId: renderVoices(wistrel, p, mixLeft, mixRight); break;
         default: renderVoices(silent, p, mixLeft, mixRight); break;
     }
 
-    if (catalogId == varniskId || catalogId == abrivoId)
+    if (smoothsOutput)
     {
         mixLeft = outputSmoother[0] += outputSmoothing * (mixLeft - outputSmoother[0]);
         mixRight = outputSmoother[1] += outputSmoothing * (mixRight - outputSmoother[1]);
     }
     const float gain = frame.outputGain;
-    const float scale = monophonic ? monophonicScale : polyphonicScale;
-    *left = mixLeft * gain * scale;
-    *right = mixRight * gain * scale;
+    *left = mixLeft * gain * outputScale;
+    *right = mixRight * gain * outputScale;
 }
 } // namespace duzazederu

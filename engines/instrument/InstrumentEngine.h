@@ -70,11 +70,20 @@ private:
     double lfoRate(const float* p) const noexcept;
     double glideTime(const float* p) const noexcept;
     void updateFrameSettings(const float* p) noexcept;
+    // Glide and pitch bend give the frequency of a sounding voice, then its envelope takes a step; false
+    // when the release has faded and the voice was freed.
+    bool advanceVoice(std::size_t slot, double& frequency) noexcept;
     template <typename Synth>
     void renderVoices(Synth& synth, const float* p, float& left, float& right) noexcept;
+    // Ulvenna sounds voice 0 alone and centred and has no LFO, so its frame goes straight to that voice: its
+    // sample after the envelope and velocity.
+    float renderUlvenna() noexcept;
 
     std::int32_t catalogId;
     bool monophonic;
+    // The FM and pitch-drop products smooth their mix; the family constant of the output stage.
+    bool smoothsOutput;
+    float outputScale;
     // The frame settings are derived again whenever the values it gives change.
     ParameterIntake parameters;
     FrameSettings frame;

@@ -24,10 +24,16 @@ enum Slot
 constexpr std::size_t operatorCount = 4;
 constexpr double turnsPerRadian = 1.0 / twoPi;
 
-// sin(2 pi phase + deviation), with the deviation in radians.
-float operatorOutput(double phase, float deviation) noexcept
+// One operator for every lane: sin(2 pi (phase + depth modulator)), the depth in turns per unit of the
+// modulator. Double throughout, so that no conversion lengthens the chain from one operator to the next;
+// kept a loop rather than unrolled lane by lane, so that the compiler takes two lanes per instruction.
+template <std::size_t lanes>
+void operatorLanes(const double (&phase)[lanes], const double (&depth)[lanes], const double (&modulator)[lanes],
+                   double (&out)[lanes]) noexcept
 {
-    return static_cast<float>(fastmath::sinTurns(phase + deviation * turnsPerRadian));
+#pragma GCC unroll 1
+    for (std::size_t lane = 0; lane < lanes; ++lane)
+        out[lane] = fastmath::sinTurns(phase[lane] + depth[lane] * modulator[lane]);
 }
 } // namespace
 
@@ -74,15 +80,17 @@ void Varnisk::renderGroup(VoicePool& voices, VoiceBatch& batch, std::size_t firs
     const double sustainLevel = p[modulatorSustainSlot];
     const double decaying = 1.0 - sustainLevel;
     const double decayRate = 1.0 / p[modulatorDecaySlot];
-    const float feedback = p[feedbackSlot];
-    const float algorithm = p[algorithmSlot];
+    const double algorithm = p[algorithmSlot];
+    const double feedbackDepth = p[feedbackSlot] * turnsPerRadian;
 
+    // The indices I2 to I4 and the feedback as depths in turns.
     double phase[operatorCount][lanes];
     double increment[operatorCount][lanes];
-    float previous[lanes];
-    float index2[lanes];
-    float index3[lanes];
-    float index4[lanes];
+    double previous[lanes];
+    double feedback[lanes];
+    double depth2[lanes];
+    double depth3[lanes];
+    double depth4[lanes];
     for (std::size_t lane = 0; lane < lanes; ++lane)
     {
         const Voice& voice = voices[batch.slots[first + lane]];
@@ -94,34 +102,36 @@ void Varnisk::renderGroup(VoicePool& voices, VoiceBatch& batch, std::size_t firs
         }
         const double envelope =
             decaying == 0.0 ? sustainLevel : sustainLevel + decaying * fastmath::exp(-voice.age * decayRate);
-        index2[lane] = static_cast<float>(p[index2Slot] * envelope);
-        index3[lane] = static_cast<float>(p[index3Slot] * envelope);
-        index4[lane] = static_cast<float>(p[index4Slot] * envelope);
+        const double turns = envelope * turnsPerRadian;
+        depth2[lane] = p[index2Slot] * turns;
+        depth3[lane] = p[index3Slot] * turns;
+        depth4[lane] = p[index4Slot] * turns;
         previous[lane] = voice.feedback;
+        feedback[lane] = feedbackDepth;
     }
 
-    float sum[lanes] = {};
+    double sum[lanes] = {};
     for (int step = 0; step < 2; ++step)
     {
-        float op4[lanes];
-        float op3[lanes];
-        float op2[lanes];
-        float out[lanes];
-        for (std::size_t lane = 0; lane < lanes; ++lane)
-            op4[lane] = operatorOutput(phase[3][lane], feedback * previous[lane]);
-        for (std::size_t lane = 0; lane < lanes; ++lane)
-            op3[lane] = operatorOutput(phase[2][lane], index4[lane] * op4[lane]);
-        for (std::size_t lane = 0; lane < lanes; ++lane)
-            op2[lane] = operatorOutput(phase[1][lane], index3[lane] * op3[lane]);
-        for (std::size_t lane = 0; lane < lanes; ++lane)
-            out[lane] = operatorOutput(phase[0][lane], index2[lane] * op2[lane]);
+        double op4[lanes];
+        double op3[lanes];
+        double op2[lanes];
+        double out[lanes];
+        operatorLanes(phase[3], feedback, previous, op4);
+        operatorLanes(phase[2], depth4, op4, op3);
+        operatorLanes(phase[1], depth3, op3, op2);
+        operatorLanes(phase[0], depth2, op2, out);
         // With the chain alone the parallel pairs are multiplied by 0 and not computed.
-        if (algorithm != 0.0f)
+        if (algorithm != 0.0)
         {
+            double unmodulated[lanes];
+            double pair[lanes];
+            for (std::size_t lane = 0; lane < lanes; ++lane)
+                unmodulated[lane] = fastmath::sinTurns(phase[1][lane]);
+            operatorLanes(phase[0], depth2, unmodulated, pair);
             for (std::size_t lane = 0; lane < lanes; ++lane)
             {
-                const float pair = operatorOutput(phase[0][lane], index2[lane] * operatorOutput(phase[1][lane], 0.0f));
-                const float parallel = (pair + op3[lane]) * 0.5f;
+                const double parallel = (pair[lane] + op3[lane]) * 0.5;
                 out[lane] += (parallel - out[lane]) * algorithm;
             }
         }
@@ -141,7 +151,7 @@ void Varnisk::renderGroup(VoicePool& voices, VoiceBatch& batch, std::size_t firs
         for (std::size_t i = 0; i < operatorCount; ++i)
             voice.phases[i] = phase[i][lane];
         voice.feedback = previous[lane];
-        batch.outputs[first + lane] = sum[lane] * 0.5f;
+        batch.outputs[first + lane] = static_cast<float>(sum[lane] * 0.5);
     }
 }
 } // namespace duzazederu::instrument

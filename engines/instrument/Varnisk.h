@@ -15,7 +15,8 @@ namespace duzazederu::instrument
 //   op4 = sin(2 pi phi4 + feedback m), m the previous op4;  op3 = sin(2 pi phi3 + I4 op4);
 //   op2 = sin(2 pi phi2 + I3 op3);  chain = sin(2 pi phi1 + I2 op2);
 //   parallel = (sin(2 pi phi1 + I2 sin(2 pi phi2)) + op3) / 2;  out = chain + (parallel - chain) algorithm.
-// The voice is the mean of its two sub-steps; the engine smooths the mixed output. Voices are rendered
+// The voice is the mean of its two sub-steps, rounded to float; the operators run in double, so that no
+// conversion sits between one sine and the next. The engine smooths the mixed output. Voices are rendered
 // in groups side by side: each operator is a chain of dependent sines, and several chains at once keep
 // the processor busy.
 class Varnisk

@@ -30,7 +30,7 @@ struct Voice
     double age = 0.0;        // seconds since the trigger
     float velocity = 0.0f;
     float level = 0.0f;      // amplitude envelope output
-    float feedback = 0.0f;   // last output of the FM feedback operator
+    double feedback = 0.0;   // last output of the FM feedback operator
     std::array<float, 2> filterState {};
     float noiseLowpass = 0.0f;
     std::array<double, 6> phases {};

@@ -21,21 +21,44 @@ TimeEngine::StereoPair TimeEngine::fandriel(const float* p, float inL, float inR
     const float wow = p[4];
     const float width = p[5];
 
+    // Wow depth in ms: 2 * age * wow; the soft clip's drive: 1 + 3 * age. Worked out again only when a
+    // control has moved.
+    if (parameters.changed() || !tapeTransportKnown)
+    {
+        const double depth = 2.0 * static_cast<double>(age) * static_cast<double>(wow);
+        tapeTransport = { millisecondsToSamples(time, rate), millisecondsToSamples(depth, rate),
+                          dampingCoefficient(static_cast<double>(tone), rate), softClipDrive(1.0f + 3.0f * age) };
+        tapeTransportKnown = true;
+    }
+    const TapeTransport& transport = tapeTransport;
+    const float c = transport.damping;
+
+    // Two frames held: clipped and written first, with nothing of this frame in them, so that the clip can
+    // run alongside the reads.
+    if (tapeFramesHeld == 2)
+    {
+        const std::array<float, 4> clipped = softClipDriven(heldTapeWrites, heldInverseDrives);
+        mainLines[0].write(clipped[0]);
+        mainLines[1].write(clipped[1]);
+        mainLines[0].write(clipped[2]);
+        mainLines[1].write(clipped[3]);
+        tapeFramesHeld = 0;
+    }
+
+    // A held frame is not yet in the lines: one sample less reaches back as far.
+    const double delay = transport.delaySamples - static_cast<double>(tapeFramesHeld);
     const LfoValues lfoNow = lfo.advance();
-    const float c = dampingCoefficientFor(tone);
+    const float readL = mainLines[0].read(delay + transport.wowDepthSamples * lfoNow.sine);
+    const float readR = mainLines[1].read(delay + transport.wowDepthSamples * rightWowLead.apply(lfoNow));
 
-    // Wow depth in ms: 2 * age * wow.
-    const double depth = 2.0 * static_cast<double>(age) * static_cast<double>(wow);
-    const double timeL = time + depth * lfoNow.sine;
-    const double timeR = time + depth * rightWowLead.apply(lfoNow);
-    const float readL = mainLines[0].read(millisecondsToSamples(timeL, rate));
-    const float readR = mainLines[1].read(millisecondsToSamples(timeR, rate));
-
-    const float drive = 1.0f + 3.0f * age;
     damp(dampingStates[0], readL, c);
-    mainLines[0].write(softClip(inL + feedback * dampingStates[0], drive));
     damp(dampingStates[1], readR, c);
-    mainLines[1].write(softClip(inR + feedback * dampingStates[1], drive));
+    const auto slot = static_cast<std::size_t>(2 * tapeFramesHeld);
+    heldTapeWrites[slot] = (inL + feedback * dampingStates[0]) * transport.drive.drive;
+    heldTapeWrites[slot + 1] = (inR + feedback * dampingStates[1]) * transport.drive.drive;
+    heldInverseDrives[slot] = transport.drive.inverse;
+    heldInverseDrives[slot + 1] = transport.drive.inverse;
+    ++tapeFramesHeld;
 
     return widen(readL, readR, width);
 }

@@ -76,6 +76,7 @@ void TimeEngine::prepare(double sampleRate, std::int32_t)
     pitchWindow = 0.06 * rate;
     clockPhase = 0.0;
     held = { 0.0f, 0.0f };
+    tapeFramesHeld = 0;
     forgetRememberedValues();
     hilbertHistoryLeft.fill(0.0f);
     hilbertHistoryRight.fill(0.0f);
@@ -98,6 +99,7 @@ void TimeEngine::forgetRememberedValues() noexcept
     pitchStep.forget();
     clockedDamping.forget();
     dampingCoefficients.forget();
+    tapeTransportKnown = false;
 }
 
 void TimeEngine::process(float* left, float* right, const float* values)

@@ -73,6 +73,15 @@ private:
     }
 
     // Echoes.
+    // Tape echo, per time, age, tone and wow: the delay and the wow depth in samples, the damping
+    // coefficient and the writes' drive.
+    struct TapeTransport
+    {
+        double delaySamples;
+        double wowDepthSamples;
+        float damping;
+        timeprimitives::SoftClipDrive drive;
+    };
     StereoPair fandriel(const float* p, float inL, float inR) noexcept;
     StereoPair glosvar(const float* p, float inL, float inR) noexcept;
     StereoPair veskaro(const float* p, float inL, float inR) noexcept;
@@ -129,6 +138,16 @@ private:
     std::array<float, hilbertTaps> hilbertHistoryLeft {};
     std::array<float, hilbertTaps> hilbertHistoryRight {};
     std::int32_t hilbertIndex = 0;
+
+    // Tape echo: its transport for the controls last taken, worked out again whenever they move and after a
+    // prepare; and up to two frames' writes, multiplied by their drives but not yet clipped, and the inverse
+    // drives, so that the soft clip runs on two frames at once. The lines are one sample behind for each
+    // frame held, which the reads make up.
+    TapeTransport tapeTransport {};
+    bool tapeTransportKnown = false;
+    std::array<float, 4> heldTapeWrites {};
+    std::array<float, 4> heldInverseDrives {};
+    std::int32_t tapeFramesHeld = 0;
 
     // Four-tap echo: its tap gains, computed again only when a tap's gain or pan moves.
     LastValueCache<TapControls, TapGains> tapGainCache;

@@ -3,7 +3,9 @@
 #include "engines/common/FastMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 // Small building blocks shared by the reverbs, echoes and modulation products of the time engine.
@@ -93,13 +95,14 @@ inline LfoLead lfoLead(double turns) noexcept
 // A sine LFO: each frame that reads it, phase <- frac(phase + f / sr), and its sine and cosine are those of
 // the new phase. Between exact evaluations every 1024 frames, the pair turns by the angle of one step,
 // (s, c) <- (s cos d + c sin d, c cos d - s sin d): six operations instead of two polynomials, within 1e-12
-// of the exact values.
+// of the exact values. With f / sr in [0, 1) the sum lies below 2, so frac is one rare subtraction of 1
+// (exact there) and the phase's frame-to-frame chain is a single addition.
 class Lfo
 {
 public:
     static constexpr std::int32_t framesPerEvaluation = 1024;
 
-    // Phase 0 and the increment f / sr.
+    // Phase 0 and the increment f / sr, in [0, 1).
     void reset(double increment) noexcept
     {
         step = increment;
@@ -111,7 +114,9 @@ public:
 
     LfoValues advance() noexcept
     {
-        advancePhase(phase, step);
+        phase += step;
+        if (phase >= 1.0)
+            phase -= 1.0;
         if (framesToEvaluation == 0)
         {
             now = { fastmath::sinTurns(phase), fastmath::cosTurns(phase) };
@@ -145,5 +150,29 @@ inline float nextNoise(std::uint32_t& state) noexcept
 inline float softClip(float x, float drive = 1.0f) noexcept
 {
     return fastmath::tanh(x * drive) / drive;
+}
+
+// A soft clip's drive k with its reciprocal, worked out once per drive.
+struct SoftClipDrive
+{
+    float drive = 1.0f;
+    float inverse = 1.0f;
+};
+
+inline SoftClipDrive softClipDrive(float drive) noexcept
+{
+    return { drive, 1.0f / drive };
+}
+
+// Soft clip of four samples already multiplied by their drives k, given 1 / k for each: tanh(x k) / k per
+// sample, the division a product with the rounded 1 / k (one more rounding). Without branches, so that a
+// signal hovering about the bend of the curve costs no mispredicted jumps, and the four run side by side.
+inline std::array<float, 4> softClipDriven(const std::array<float, 4>& driven,
+                                           const std::array<float, 4>& inverseDrives) noexcept
+{
+    std::array<float, 4> clipped {};
+    for (std::size_t i = 0; i < clipped.size(); ++i)
+        clipped[i] = fastmath::lanes::tanh(driven[i]) * inverseDrives[i];
+    return clipped;
 }
 } // namespace duzazederu::timeprimitives

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -109,6 +110,38 @@ TEST(UlvennaVoice, SubOscillatorAddsASquareAnOctaveDown)
     // The square's fundamental (4 / pi) against the saw's (2 / pi), 6 dB; the tanh, even at drive 0,
     // bends the balance by about a decibel.
     EXPECT_NEAR(relativeDb(powerSpectrum(heldNote(with, 57).left), f / 2.0, f), 6.0, 1.5);
+}
+
+// A control moved while the note sustains, its envelope level still, sounds as if it had been there
+// from the start once the filter's transient has passed.
+TEST(UlvennaVoice, AControlMovedDuringTheSustainTakesEffect)
+{
+    const struct
+    {
+        const char* id;
+        float value;
+    } cases[] = { { "cutoff", 300.0f }, { "resonance", 0.9f }, { "filterenv", 0.0f }, { "drive", 5.0f },
+                  { "sub", 1.0f },      { "shape", 0.0f },     { "pulse", 0.2f } };
+    for (const auto& c : cases)
+    {
+        Player moved(ulvennaId);
+        moved->noteOn(57, 1.0f);
+        moved.render(48000);
+        moved.set(c.id, c.value);
+        const Stereo after = moved.render(24000);
+
+        Player fixed(ulvennaId);
+        fixed.set(c.id, c.value);
+        fixed->noteOn(57, 1.0f);
+        fixed.render(48000);
+        const Stereo reference = fixed.render(24000);
+
+        double largest = 0.0;
+        for (std::size_t n = 19200; n < 24000; ++n)
+            largest = std::max(largest, static_cast<double>(std::fabs(after.left[n] - reference.left[n])));
+        EXPECT_LT(largest, 1.0e-4) << c.id;
+        EXPECT_GT(rms(reference.left), 1.0e-3) << c.id;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

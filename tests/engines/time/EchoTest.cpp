@@ -223,6 +223,45 @@ TEST(EchoTape, WritesAreBoundedByTheSoftClip)
     }
 }
 
+// With "age" moving every frame, each write is clipped with the drive k = 1 + 3 * age of its own frame and comes
+// back exactly "time" later, on odd and even frames alike.
+TEST(EchoTape, EachWriteIsClippedWithTheDriveOfItsOwnFrame)
+{
+    const std::array<float, 4> ages { 0.0f, 1.0f, 0.35f, 0.8f };
+    const std::array<float, 7> levels { 0.1f, -0.25f, 0.4f, -0.9f, 1.5f, 0.05f, -3.0f };
+    const std::size_t echoFrames = 4800;
+    const std::size_t inputFrames = 40;
+    const std::size_t frames = echoFrames + 64;
+    const auto ageAt = [&](std::size_t n) { return ages[n % ages.size()]; };
+    const auto leftAt = [&](std::size_t n) { return n < inputFrames ? levels[n % levels.size()] : 0.0f; };
+    const auto rightAt = [&](std::size_t n) {
+        return n < inputFrames ? -0.5f * levels[(n + 3) % levels.size()] : 0.0f;
+    };
+
+    TimeEngine engine(36);
+    engine.prepare(rate, 512);
+    Stereo out = silence(frames);
+    for (std::size_t n = 0; n < frames; ++n)
+    {
+        const Settings settings(36, { { "time", 100.0f },
+                                      { "feedback", 0.0f },
+                                      { "age", ageAt(n) },
+                                      { "wow", 0.0f },
+                                      { "width", 1.0f },
+                                      { "mix", 1.0f } });
+        out.left[n] = leftAt(n);
+        out.right[n] = rightAt(n);
+        engine.process(&out.left[n], &out.right[n], settings.values());
+    }
+    for (std::size_t n = 0; n < inputFrames; ++n)
+    {
+        const double drive = 1.0 + 3.0 * static_cast<double>(ageAt(n));
+        const auto clip = [drive](float x) { return std::tanh(static_cast<double>(x) * drive) / drive; };
+        EXPECT_NEAR(out.left[n + echoFrames], clip(leftAt(n)), 1.0e-6) << "written at frame " << n;
+        EXPECT_NEAR(out.right[n + echoFrames], clip(rightAt(n)), 1.0e-6) << "written at frame " << n;
+    }
+}
+
 // Bucket-brigade echo ------------------------------------------------------------------------------
 
 // At 10 ms the clock would be 102.4 kHz: held at the rate, it ticks every frame, so the held pair is
