@@ -12,9 +12,6 @@ namespace halvohardware
 {
 namespace
 {
-const juce::Colour darkText { 0xff1c2524 };
-const juce::Colour ivory { 0xfffffff0 };
-
 bool isEqualiser(std::int32_t catalogId)
 {
     return catalogId >= 11 && catalogId <= 18;
@@ -136,7 +133,7 @@ void paintFaceplate(juce::Graphics& g, std::int32_t catalogId, const duzazederu:
     const auto layout = buildFaceplateLayout(catalogId, descriptor);
     const juce::Colour accent(descriptor.accentColour);
     const bool light = isLightFaceplate(accent);
-    const auto text = light ? darkText : ivory;
+    const auto text = inkColour(accent);
     const auto panel = light ? accent.interpolatedWith(juce::Colours::white, 0.22f) : accent.interpolatedWith(juce::Colour(0xff111c20), 0.35f);
     paintSections(g, catalogId, layout, text, panel);
 
