@@ -82,6 +82,15 @@ void writeChunkHeader(juce::MemoryOutputStream& out, const char* id, juce::int64
         out.writeIntBigEndian(static_cast<int>(length));
 }
 
+// A chunk whose body is in memory, padded to an even length.
+void writeChunk(juce::MemoryOutputStream& out, const char* id, const juce::MemoryBlock& body, Container container)
+{
+    writeChunkHeader(out, id, static_cast<juce::int64>(body.getSize()), container);
+    out.write(body.getData(), body.getSize());
+    if (body.getSize() & 1)
+        out.writeByte(0);
+}
+
 bool copyBytes(juce::InputStream& stream, juce::int64 from, juce::int64 count, juce::MemoryOutputStream& out)
 {
     return stream.setPosition(from) && out.writeFromInputStream(stream, count) == count;
@@ -104,10 +113,7 @@ std::optional<juce::MemoryBlock> rebuildWav(juce::InputStream& stream, const Ess
     out.write("RIFF", 4);
     out.writeInt(static_cast<int>(4 + 8 + formatBytes + (formatBytes & 1) + 8 + sampleBytes));
     out.write("WAVE", 4);
-    writeChunkHeader(out, "fmt ", formatBytes, Container::wav);
-    out.write(found.format.getData(), found.format.getSize());
-    if (formatBytes & 1)
-        out.writeByte(0);
+    writeChunk(out, "fmt ", found.format, Container::wav);
     writeChunkHeader(out, "data", sampleBytes, Container::wav);
     if (!copyBytes(stream, found.samples->start, sampleBytes, out))
         return std::nullopt;
@@ -147,10 +153,7 @@ std::optional<juce::MemoryBlock> rebuildAiff(juce::InputStream& stream, const ch
     out.write("FORM", 4);
     out.writeIntBigEndian(static_cast<int>(4 + 8 + formatBytes + (formatBytes & 1) + 8 + 8 + sampleBytes));
     out.write(kind, 4);
-    writeChunkHeader(out, "COMM", formatBytes, Container::aiff);
-    out.write(format.getData(), format.getSize());
-    if (formatBytes & 1)
-        out.writeByte(0);
+    writeChunk(out, "COMM", format, Container::aiff);
     writeChunkHeader(out, "SSND", 8 + sampleBytes, Container::aiff);
     out.writeIntBigEndian(0);
     out.writeIntBigEndian(0);

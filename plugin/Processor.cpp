@@ -262,7 +262,7 @@ double Processor::getTailLengthSeconds() const
 {
     if (catalogId >= 31 && catalogId <= 40)
         return 30.0;
-    return catalogId >= 55 ? 10.0 : 0.0;
+    return isInstrument() ? 10.0 : 0.0;
 }
 
 bool Processor::acceptsMidi() const

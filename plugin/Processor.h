@@ -102,9 +102,9 @@ private:
     static BusesProperties busesFor(std::int32_t catalogId);
     void run(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed);
     void handleMidi(const std::uint8_t* data, int size);
-    bool isInstrument() const noexcept { return catalogId > 54; }
+    bool isInstrument() const noexcept { return duzazederu::isInstrument(catalogId); }
     bool hasCabinet() const noexcept { return catalogId == cabinetId; }
-    bool isEqualiser() const noexcept { return catalogId >= 11 && catalogId <= 18; }
+    bool isEqualiser() const noexcept { return duzazederu::isEqualiser(catalogId); }
 
     std::array<std::atomic<float>*, duzazederu::maxParameters> rawValues {};
     std::atomic<float>* bypassValue = nullptr;

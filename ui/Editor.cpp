@@ -17,11 +17,6 @@ constexpr int railWidth = 30;
 constexpr int timerHz = 30;
 constexpr float keyboardWhiteKeys = 36.0f;
 
-bool isInstrument(std::int32_t catalogId)
-{
-    return catalogId > 54;
-}
-
 // Products with vertical faders name their positions (descriptor order from 0); all else is a knob.
 bool isFader(std::int32_t catalogId, int position)
 {
@@ -80,7 +75,7 @@ void paintWoodGrain(juce::Graphics& g, float x, int height)
 // The side rails, wood for the instruments and the rotary cabinet, dark metal for the rest.
 void paintRails(juce::Graphics& g, std::int32_t catalogId, int height)
 {
-    const bool wood = isInstrument(catalogId) || catalogId == 44;
+    const bool wood = duzazederu::isInstrument(catalogId) || catalogId == 44;
     for (const float x : { 0.0f, 1070.0f })
     {
         g.setColour(wood ? woodRail : metalRail);
@@ -120,7 +115,7 @@ Editor::Editor(halvo::Processor& p) : juce::AudioProcessorEditor(p), processor(p
 
     const auto id = processor.catalogId;
     const auto& descriptor = processor.descriptor;
-    designHeight = buildFaceplateLayout(id, descriptor).contentBottom + (isInstrument(id) ? 125 : 45);
+    designHeight = buildFaceplateLayout(id, descriptor).contentBottom + (duzazederu::isInstrument(id) ? 125 : 45);
     backgroundImage = renderFaceplateTexture(designWidth, designHeight, juce::Colour(descriptor.accentColour), static_cast<std::int64_t>(id) * 1249);
     // The opaque rails go over the texture once, here: stroking their seventy grain lines on every
     // repaint would cost more than the rest of the faceplate together.
@@ -162,7 +157,7 @@ Editor::Editor(halvo::Processor& p) : juce::AudioProcessorEditor(p), processor(p
         };
     }
 
-    if (isInstrument(id))
+    if (duzazederu::isInstrument(id))
     {
         keyboard = std::make_unique<juce::MidiKeyboardComponent>(processor.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard);
         keyboard->setAvailableRange(24, 96);
@@ -326,8 +321,7 @@ void Editor::timerCallback()
     displayedReduction += (processor.reductionLevel.load() - displayedReduction) * 0.2f;
     // Only the meters, the waveform and the response name change between ticks; the controls repaint
     // themselves when their values move.
-    const bool equaliser = processor.catalogId >= 11 && processor.catalogId <= 18;
-    repaint(scaled(equaliser ? juce::Rectangle<int>(55, 370, 990, 22) : juce::Rectangle<int>(50, 120, 1000, 132)));
+    repaint(scaled(duzazederu::isEqualiser(processor.catalogId) ? juce::Rectangle<int>(55, 370, 990, 22) : juce::Rectangle<int>(50, 120, 1000, 132)));
     if (processor.catalogId == halvo::Processor::cabinetId)
         repaint(scaled({ 55, designHeight - 47, 990, 18 }));
 }

@@ -12,11 +12,6 @@ namespace halvohardware
 {
 namespace
 {
-bool isEqualiser(std::int32_t catalogId)
-{
-    return catalogId >= 11 && catalogId <= 18;
-}
-
 // A reduction the meter can show: not finite or not above zero reads 0.
 float shownReduction(float reductionDb)
 {
@@ -127,7 +122,7 @@ void paintFaceplate(juce::Graphics& g, std::int32_t catalogId, const duzazederu:
                     float inputDb, float outputDb, float reductionDb, const std::array<float, waveformPoints>& waveform)
 {
     const juce::Graphics::ScopedSaveState saved(g);
-    const int reserve = catalogId >= 55 && catalogId <= 62 ? 105 : 25; // the instruments' keyboard sits below
+    const int reserve = duzazederu::isInstrument(catalogId) ? 105 : 25; // the instruments' keyboard sits below
     g.reduceClipRegion(50, 120, 1000, std::max(0, faceplateHeight - 120 - reserve));
 
     const auto layout = buildFaceplateLayout(catalogId, descriptor);
@@ -137,7 +132,7 @@ void paintFaceplate(juce::Graphics& g, std::int32_t catalogId, const duzazederu:
     const auto panel = light ? accent.interpolatedWith(juce::Colours::white, 0.22f) : accent.interpolatedWith(juce::Colour(0xff111c20), 0.35f);
     paintSections(g, catalogId, layout, text, panel);
 
-    if (isEqualiser(catalogId))
+    if (duzazederu::isEqualiser(catalogId))
     {
         paintEqualiserReadout(g, catalogId, text, inputDb, outputDb, reductionDb);
         return;

@@ -18,8 +18,8 @@ constexpr int sectionGap = 16;
 
 int baseLineOf(std::int32_t catalogId)
 {
-    const bool equaliser = catalogId >= 11 && catalogId <= 18; // the spectrum view sits above their sections
-    return equaliser ? 400 : 270;
+    // The equalisers' spectrum view sits above their sections.
+    return duzazederu::isEqualiser(catalogId) ? 400 : 270;
 }
 
 void addSection(FaceplateLayout& layout, const juce::String& title, juce::Rectangle<int> bounds)

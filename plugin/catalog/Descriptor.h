@@ -44,6 +44,18 @@ ProductDescriptor buildColourDescriptor(std::int32_t catalogId);
 ProductDescriptor buildTimeDescriptor(std::int32_t catalogId);
 ProductDescriptor buildInstrumentDescriptor(std::int32_t catalogId);
 
+// The instruments: ids above 54, which take MIDI and show a keyboard.
+inline bool isInstrument(std::int32_t catalogId)
+{
+    return catalogId > 54;
+}
+
+// The equalisers: ids 11 to 18, which feed the analyser and show the spectrum view.
+inline bool isEqualiser(std::int32_t catalogId)
+{
+    return catalogId >= 11 && catalogId <= 18;
+}
+
 // The builder of the id's family.
 ProductDescriptor buildProductDescriptor(std::int32_t catalogId);
 

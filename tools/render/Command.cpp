@@ -25,7 +25,6 @@ using duzazederu::ProductDescriptor;
 using tools::firstProduct;
 using tools::lastProduct;
 using tools::number;
-constexpr int firstInstrument = 55;
 
 // A failure: the exit code and the one line that explains it.
 struct Failure
@@ -366,7 +365,7 @@ std::optional<Failure> run(const Options& o, std::ostream& out, std::ostream& er
     }
     if (const auto failure = applySettings(*processor, o))
         return failure;
-    return id >= firstInstrument ? renderInstrumentFile(o, *processor, err) : renderEffectFile(o, *processor, err);
+    return duzazederu::isInstrument(id) ? renderInstrumentFile(o, *processor, err) : renderEffectFile(o, *processor, err);
 }
 } // namespace
 

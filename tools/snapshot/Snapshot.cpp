@@ -92,10 +92,10 @@ float amplitudeOf(float db)
 
 void publishMeters(Processor& processor, const Meters& meters)
 {
-    processor.inputLevel = amplitudeOf(meters.inputDb);
-    processor.outputLevel = amplitudeOf(meters.outputDb);
-    processor.reductionLevel = meters.reductionDb;
     const float amplitude = amplitudeOf(meters.outputDb);
+    processor.inputLevel = amplitudeOf(meters.inputDb);
+    processor.outputLevel = amplitude;
+    processor.reductionLevel = meters.reductionDb;
     const auto size = processor.waveform.size();
     for (std::size_t i = 0; i < size; ++i)
         processor.waveform[i] = amplitude * std::sin(juce::MathConstants<float>::twoPi * 3.0f * static_cast<float>(i) / static_cast<float>(size));
