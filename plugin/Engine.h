@@ -10,13 +10,16 @@ namespace halvo
 // Longest cabinet response an engine is handed, in samples.
 constexpr std::size_t maxImpulseResponseSamples = 2048;
 
-// What the Processor drives: one stereo frame per process call, meters, MIDI and the cabinet response.
+// What the Processor drives: stereo frames with one set of parameter values, meters, MIDI and the cabinet
+// response. A block of frames sounds exactly like the same frames one at a time.
 class Engine
 {
 public:
     virtual ~Engine() = default;
     virtual void prepare(double sampleRate, std::int32_t maximumBlockSize) = 0;
-    virtual void process(float* left, float* right, const float* values) = 0;
+    // Processes frames (at least 1) of left and right in place, all with the same values.
+    virtual void processBlock(float* left, float* right, std::int32_t frames, const float* values) = 0;
+    void process(float* left, float* right, const float* values) { processBlock(left, right, 1, values); }
     virtual float bandReduction(std::int32_t band) = 0;
     virtual std::int32_t latencySamples() = 0;
     virtual float gainReduction() = 0;

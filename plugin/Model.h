@@ -12,6 +12,13 @@ namespace halvo
 {
 namespace detail
 {
+template <typename T, typename = void> struct HasBlock : std::false_type {};
+template <typename T>
+struct HasBlock<T, std::void_t<decltype(std::declval<T&>().processBlock(static_cast<float*>(nullptr),
+                                                                          static_cast<float*>(nullptr), 1,
+                                                                          static_cast<const float*>(nullptr)))>>
+    : std::true_type {};
+
 template <typename T, typename = void> struct HasBandReduction : std::false_type {};
 template <typename T>
 struct HasBandReduction<T, std::void_t<decltype(std::declval<const T&>().bandReduction(0))>> : std::true_type {};
@@ -49,7 +56,14 @@ public:
 
     void prepare(double sampleRate, std::int32_t maximumBlockSize) override { engine.prepare(sampleRate, maximumBlockSize); }
 
-    void process(float* left, float* right, const float* values) override { engine.process(left, right, values); }
+    void processBlock(float* left, float* right, std::int32_t frames, const float* values) override
+    {
+        if constexpr (detail::HasBlock<T>::value)
+            engine.processBlock(left, right, frames, values);
+        else
+            for (std::int32_t i = 0; i < frames; ++i)
+                engine.process(left + i, right + i, values);
+    }
 
     float bandReduction(std::int32_t band) override
     {

@@ -14,6 +14,8 @@ namespace halvo
 namespace
 {
 constexpr float smoothingTimeSeconds = 0.015f;
+// The engine runs over spans of at most this many frames, held in buffers on the stack.
+constexpr int spanFrames = 64;
 
 // One step of the one-pole y += (target - y) * c. Near the target the float step rounds to nothing
 // and y would stall a few hundred steps of its last digit short of it (an echo a sample early, a mix
@@ -145,60 +147,84 @@ void Processor::run(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bo
 
     float inputPeak = 0.0f;
     float outputPeak = 0.0f;
-    for (int i = 0; i < n; ++i)
+    for (int start = 0; start < n;)
     {
+        // A span ends before the next MIDI event, so every event lands on its own frame.
         if (instrument)
-            for (; event != events && (*event).samplePosition <= i; ++event)
+            for (; event != events && (*event).samplePosition <= start; ++event)
                 handleMidi((*event).data, (*event).numBytes);
+        int frames = std::min(spanFrames, n - start);
+        if (instrument && event != events)
+            frames = std::min(frames, (*event).samplePosition - start);
 
-        if (!settled)
-            for (std::size_t j = 0; j < smoothedCount; ++j)
-                smoothedValues[j] = smoothTowards(smoothedValues[j], targets[j], smoothingCoefficient);
-
-        float l = left[i];
-        float r = right != nullptr ? right[i] : l;
-        inputPeak = std::max({ inputPeak, std::abs(l), std::abs(r) });
-
-        // Without latency the dry signal is the current input and the one-sample line is never read.
-        float dl = l;
-        float dr = r;
-        if (alignDry)
+        // The engine works on copies, so a mono output still gets a stereo pair; the dry pair is the input,
+        // delayed by the engine's latency.
+        std::array<float, spanFrames> wetLeft;
+        std::array<float, spanFrames> wetRight;
+        std::array<float, spanFrames> dryLeftSpan;
+        std::array<float, spanFrames> dryRightSpan;
+        for (int i = 0; i < frames; ++i)
         {
-            dryLeft[dryDelayWriteIndex] = l;
-            dryRight[dryDelayWriteIndex] = r;
-            dryDelayWriteIndex = dryDelayWriteIndex + 1 == lineLength ? 0 : dryDelayWriteIndex + 1;
-            dl = dryLeft[dryDelayWriteIndex];
-            dr = dryRight[dryDelayWriteIndex];
-        }
-
-        engine->process(&l, &r, smoothedValues.data());
-
-        wetAmount = smoothTowards(wetAmount, targetWet, smoothingCoefficient);
-        const float outLeft = guardOutput(dl + (l - dl) * wetAmount);
-        const float outRight = guardOutput(dr + (r - dr) * wetAmount);
-
-        left[i] = outLeft;
-        if (right != nullptr)
-            right[i] = outRight;
-
-        if (pushAnalyser)
-        {
-            const auto written = analyser.analyserWriteCount.load(std::memory_order_relaxed);
-            if (written - analyser.analyserReadCount.load(std::memory_order_acquire) <= AnalyserBlock::capacity - 1)
+            const auto k = static_cast<std::size_t>(i);
+            const float l = left[start + i];
+            const float r = right != nullptr ? right[start + i] : l;
+            inputPeak = std::max({ inputPeak, std::abs(l), std::abs(r) });
+            wetLeft[k] = l;
+            wetRight[k] = r;
+            dryLeftSpan[k] = l;
+            dryRightSpan[k] = r;
+            if (alignDry)
             {
-                analyser.analyserFifo[written % AnalyserBlock::capacity] = { outLeft, outRight };
-                analyser.analyserWriteCount.store(written + 1, std::memory_order_release);
+                dryLeft[dryDelayWriteIndex] = l;
+                dryRight[dryDelayWriteIndex] = r;
+                dryDelayWriteIndex = dryDelayWriteIndex + 1 == lineLength ? 0 : dryDelayWriteIndex + 1;
+                dryLeftSpan[k] = dryLeft[dryDelayWriteIndex];
+                dryRightSpan[k] = dryRight[dryDelayWriteIndex];
             }
         }
 
-        if (++waveformDecimation % waveformDecimationFactor == 0)
-        {
-            const auto index = waveformWriteIndex.load(std::memory_order_relaxed);
-            waveform[index % waveformSize].store(outLeft, std::memory_order_relaxed);
-            waveformWriteIndex.store(index + 1, std::memory_order_relaxed);
-        }
+        // Settled values hold for the whole span; moving ones take a step before every frame.
+        if (settled)
+            engine->processBlock(wetLeft.data(), wetRight.data(), frames, smoothedValues.data());
+        else
+            for (int i = 0; i < frames; ++i)
+            {
+                for (std::size_t j = 0; j < smoothedCount; ++j)
+                    smoothedValues[j] = smoothTowards(smoothedValues[j], targets[j], smoothingCoefficient);
+                engine->processBlock(wetLeft.data() + i, wetRight.data() + i, 1, smoothedValues.data());
+            }
 
-        outputPeak = std::max({ outputPeak, std::abs(outLeft), std::abs(outRight) });
+        for (int i = 0; i < frames; ++i)
+        {
+            const auto k = static_cast<std::size_t>(i);
+            wetAmount = smoothTowards(wetAmount, targetWet, smoothingCoefficient);
+            const float outLeft = guardOutput(dryLeftSpan[k] + (wetLeft[k] - dryLeftSpan[k]) * wetAmount);
+            const float outRight = guardOutput(dryRightSpan[k] + (wetRight[k] - dryRightSpan[k]) * wetAmount);
+
+            left[start + i] = outLeft;
+            if (right != nullptr)
+                right[start + i] = outRight;
+
+            if (pushAnalyser)
+            {
+                const auto written = analyser.analyserWriteCount.load(std::memory_order_relaxed);
+                if (written - analyser.analyserReadCount.load(std::memory_order_acquire) <= AnalyserBlock::capacity - 1)
+                {
+                    analyser.analyserFifo[written % AnalyserBlock::capacity] = { outLeft, outRight };
+                    analyser.analyserWriteCount.store(written + 1, std::memory_order_release);
+                }
+            }
+
+            if (++waveformDecimation % waveformDecimationFactor == 0)
+            {
+                const auto index = waveformWriteIndex.load(std::memory_order_relaxed);
+                waveform[index % waveformSize].store(outLeft, std::memory_order_relaxed);
+                waveformWriteIndex.store(index + 1, std::memory_order_relaxed);
+            }
+
+            outputPeak = std::max({ outputPeak, std::abs(outLeft), std::abs(outRight) });
+        }
+        start += frames;
     }
 
     inputLevel.exchange(inputPeak);

@@ -70,12 +70,15 @@ class LatentEngine final : public Engine
 public:
     static constexpr int latency = 100;
     void prepare(double, std::int32_t) override { line.assign(latency, 0.0f); }
-    void process(float* left, float* right, const float*) override
+    void processBlock(float* left, float* right, std::int32_t frames, const float*) override
     {
-        const float out = line[position];
-        line[position] = *left;
-        position = (position + 1) % latency;
-        *left = *right = out;
+        for (std::int32_t i = 0; i < frames; ++i)
+        {
+            const float out = line[position];
+            line[position] = left[i];
+            position = (position + 1) % latency;
+            left[i] = right[i] = out;
+        }
     }
     float bandReduction(std::int32_t) override { return 0.0f; }
     std::int32_t latencySamples() override { return latency; }
@@ -111,7 +114,11 @@ class GateEngine final : public Engine
 {
 public:
     void prepare(double, std::int32_t) override {}
-    void process(float* left, float* right, const float*) override { *left = *right = held > 0 ? 1.0f : 0.0f; }
+    void processBlock(float* left, float* right, std::int32_t frames, const float*) override
+    {
+        std::fill(left, left + frames, held > 0 ? 1.0f : 0.0f);
+        std::fill(right, right + frames, held > 0 ? 1.0f : 0.0f);
+    }
     float bandReduction(std::int32_t) override { return 0.0f; }
     std::int32_t latencySamples() override { return 0; }
     float gainReduction() override { return 0.0f; }

@@ -193,6 +193,22 @@ TEST(ProcessorSmoothing, ArrivesExactlyAtTheTarget)
     }
 }
 
+TEST(ProcessorSmoothing, SettledValuesReachTheEngineInSpansAndMovingOnesFrameByFrame)
+{
+    RecordedProcessor recorded(38);
+    auto& processor = *recorded.processor;
+    processor.prepareToPlay(testRate, 512);
+
+    auto buffer = constantBuffer(2, 200, 0.25f);
+    process(processor, buffer);
+    EXPECT_EQ(recorded.engine->blockSizes, (std::vector<std::int32_t> { 64, 64, 64, 8 }));
+
+    recorded.engine->blockSizes.clear();
+    setRaw(processor, "mix", 0.5f);
+    process(processor, buffer);
+    EXPECT_EQ(recorded.engine->blockSizes, std::vector<std::int32_t>(200, 1));
+}
+
 TEST(ProcessorMeters, PublishBlockPeaks)
 {
     RecordedProcessor recorded(38);

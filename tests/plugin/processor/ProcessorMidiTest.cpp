@@ -48,6 +48,21 @@ TEST_F(InstrumentFixture, NotesStartAtTheirSamplePositionAndEventsPastTheBlockAr
     EXPECT_EQ(recorded.engine->frames, 512);
 }
 
+TEST_F(InstrumentFixture, TheEngineRunsInSpansThatEndAtEveryEvent)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(100)), 10);
+    midi.addEvent(juce::MidiMessage::noteOff(1, 60), 100);
+    midi.addEvent(juce::MidiMessage::noteOn(1, 62, static_cast<juce::uint8>(100)), 100);
+    recorded.engine->blockSizes.clear();
+    run(midi, 160);
+
+    EXPECT_EQ(recorded.engine->blockSizes, (std::vector<std::int32_t> { 10, 64, 26, 60 }));
+    ASSERT_EQ(eventsOf(Event::noteOn).size(), 2u);
+    EXPECT_EQ(eventsOf(Event::noteOn)[1].frame, 100);
+    EXPECT_EQ(eventsOf(Event::noteOff)[0].frame, 100);
+}
+
 TEST_F(InstrumentFixture, VelocityZeroIsANoteOffAndChannelsAreIgnored)
 {
     juce::MidiBuffer midi;

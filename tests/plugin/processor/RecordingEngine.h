@@ -35,20 +35,26 @@ public:
     std::vector<Event> events;
     std::vector<float> rightInputs;
     std::array<float, 32> lastValues {};
+    // The frame count of every processBlock call.
+    std::vector<std::int32_t> blockSizes;
 
     void prepare(double, std::int32_t) override { frames = 0; }
 
-    void process(float* left, float* right, const float* values) override
+    void processBlock(float* left, float* right, std::int32_t count, const float* values) override
     {
         std::copy(values, values + lastValues.size(), lastValues.begin());
-        rightInputs.push_back(*right);
-        switch (output)
+        for (std::int32_t i = 0; i < count; ++i)
         {
-            case Output::input: break;
-            case Output::constant: *left = *right = constantValue; break;
-            case Output::sum: *left = *right = *left + *right; break;
+            rightInputs.push_back(right[i]);
+            switch (output)
+            {
+                case Output::input: break;
+                case Output::constant: left[i] = right[i] = constantValue; break;
+                case Output::sum: left[i] = right[i] = left[i] + right[i]; break;
+            }
+            ++frames;
         }
-        ++frames;
+        blockSizes.push_back(count);
     }
 
     float bandReduction(std::int32_t) override { return 0.0f; }
