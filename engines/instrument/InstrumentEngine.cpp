@@ -1,6 +1,7 @@
 #include "InstrumentEngine.h"
 
 #include "PhaseAccumulator.h"
+#include "engines/common/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,7 @@ void InstrumentEngine::prepare(double sampleRate, std::int32_t)
     voices.clear();
     pitchBend = 0.0;
     lfoPhase = 0.0;
+    lfoClock = 0;
     outputSmoother.fill(0.0f);
     noise.reset();
     noteFrequencyTable.fill();
@@ -151,106 +153,192 @@ void InstrumentEngine::updateFrameSettings(const float* p) noexcept
     frameValid = true;
 }
 
-inline bool InstrumentEngine::advanceVoice(std::size_t slot, double& frequency) noexcept
+std::size_t InstrumentEngine::advanceVoice(std::size_t slot, std::size_t frames, double* frequencies, float* levels) noexcept
 {
     Voice& voice = voices[slot];
-    if (frame.gliding)
-        voice.pitch += (voice.note - voice.pitch) * frame.glideStep;
-    else
-        voice.pitch = voice.note;
-    frequency = std::min(voiceFrequencies[slot].get(voice.pitch + pitchBend, noteFrequency), 0.44 * sr);
-
-    if (!advanceEnvelope(voice, frame.rates))
+    const double highest = 0.44 * sr;
+    // A held sustain and a steady pitch stay as they are for the whole span. A glide holds its pitch from
+    // the first step that leaves it where it was: the note cannot change within the span.
+    const bool steadyPitch =
+        !frame.gliding || voice.pitch + (voice.note - voice.pitch) * frame.glideStep == voice.pitch;
+    if (steadyPitch)
     {
-        voices.silence(slot);
-        return false;
+        if (!frame.gliding)
+            voice.pitch = voice.note;
+        std::fill(frequencies, frequencies + frames,
+                  std::min(voiceFrequencies[slot].get(voice.pitch + pitchBend, noteFrequency), highest));
     }
-    return true;
+    if (voice.stage == sustain)
+    {
+        voice.level = frame.rates.sustain;
+        std::fill(levels, levels + frames, voice.level);
+        if (steadyPitch)
+            return frames;
+    }
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        if (!steadyPitch)
+        {
+            voice.pitch += (voice.note - voice.pitch) * frame.glideStep;
+            frequencies[i] = std::min(voiceFrequencies[slot].get(voice.pitch + pitchBend, noteFrequency), highest);
+        }
+        if (!advanceEnvelope(voice, frame.rates))
+            return i;
+        levels[i] = voice.level;
+    }
+    return frames;
+}
+
+void InstrumentEngine::advanceLfo(std::size_t frames, bool sines) noexcept
+{
+    const double increment = frame.lfoIncrement;
+    if (!sines)
+    {
+        for (std::size_t i = 0; i < frames; ++i)
+            advancePhase(lfoPhase, increment);
+        return;
+    }
+    // A rotation through one frame's angle strays from the sine by a few 1e-16 per frame, and starts again
+    // from the phase at every anchor.
+    const LfoStep& step = lfoSteps.get(increment, [](double turns) {
+        return LfoStep { fastmath::sinTurns(turns), fastmath::cosTurns(turns) };
+    });
+    bool anchor = !(increment == lfoTurnedBy);
+    lfoTurnedBy = increment;
+    double sine = lfoSine;
+    double cosine = lfoCosine;
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        advancePhase(lfoPhase, increment);
+        if (anchor || lfoClock % lfoAnchorFrames == 0)
+        {
+            sine = fastmath::sinTurns(lfoPhase);
+            cosine = fastmath::cosTurns(lfoPhase);
+            anchor = false;
+        }
+        else
+        {
+            const double turned = sine * step.cosine + cosine * step.sine;
+            cosine = cosine * step.cosine - sine * step.sine;
+            sine = turned;
+        }
+        ++lfoClock;
+        lfoSines[i] = sine;
+    }
+    lfoSine = sine;
+    lfoCosine = cosine;
 }
 
 template <typename Synth>
-void InstrumentEngine::renderVoices(Synth& synth, const float* p, float& left, float& right) noexcept
+void InstrumentEngine::renderVoices(Synth& synth, const float* p, float* left, float* right, std::size_t frames) noexcept
 {
-    advancePhase(lfoPhase, frame.lfoIncrement);
-    synth.beginFrame(p, lfoPhase);
+    advanceLfo(frames, Synth::followsLfo);
+    synth.beginSpan(p, lfoSines.data(), frames);
 
     // Pitch and envelope of every sounding voice, in index order.
     batch.count = 0;
+    batch.frames = frames;
+    batch.steadyPitch = !frame.gliding;
     std::size_t unvisited = voices.soundingCount();
     for (std::size_t slot = 0; slot < voiceCount && unvisited > 0; ++slot)
     {
         if (!voices[slot].sounding())
             continue;
         --unvisited;
-        double frequency;
-        if (!advanceVoice(slot, frequency))
-            continue;
-        batch.slots[batch.count] = slot;
-        batch.frequencies[batch.count] = frequency;
-        ++batch.count;
+        const std::size_t i = batch.count++;
+        batch.slots[i] = slot;
+        batch.sounding[i] = advanceVoice(slot, frames, batch.frequencies[i].data(), batch.levels[i].data());
     }
 
-    synth.render(voices, batch, p);
+    synth.render(voices, batch);
 
-    for (std::size_t i = 0; i < batch.count; ++i)
+    std::fill(left, left + frames, 0.0f);
+    std::fill(right, right + frames, 0.0f);
+    for (std::size_t v = 0; v < batch.count; ++v)
     {
-        const std::size_t slot = batch.slots[i];
+        const std::size_t slot = batch.slots[v];
         Voice& voice = voices[slot];
-        float x = batch.outputs[i];
-        x *= voice.level * voice.velocity;
-        voice.age += secondsPerSample;
-        const PanGains gains = synth.pan(voice, slot, p);
-        left += gains.left * x;
-        right += gains.right * x;
+        const PanGains gains = synth.pan(voice, slot);
+        const std::size_t sounding = batch.sounding[v];
+        const float* outputs = batch.outputs[v].data();
+        const float* levels = batch.levels[v].data();
+        for (std::size_t i = 0; i < sounding; ++i)
+        {
+            const float x = outputs[i] * (levels[i] * voice.velocity);
+            left[i] += gains.left * x;
+            right[i] += gains.right * x;
+        }
+        // Apart from the mix, which then takes several frames per instruction.
+        for (std::size_t i = 0; i < sounding; ++i)
+            voice.age += secondsPerSample;
+        // Its release faded within the span.
+        if (sounding < frames)
+            voices.silence(slot);
     }
 }
 
-float InstrumentEngine::renderUlvenna() noexcept
+void InstrumentEngine::renderUlvenna(float* left, float* right, std::size_t frames) noexcept
 {
+    std::array<double, maxSpanFrames> frequencies;
+    std::array<float, maxSpanFrames> levels;
     Voice& voice = voices[0];
-    double frequency;
-    if (!voice.sounding() || !advanceVoice(0, frequency))
-        return 0.0f;
-    const float x = ulvenna.renderVoice(voice, frequency) * (voice.level * voice.velocity);
-    voice.age += secondsPerSample;
-    return x;
+    const std::size_t sounding = voice.sounding() ? advanceVoice(0, frames, frequencies.data(), levels.data()) : 0;
+    for (std::size_t i = 0; i < sounding; ++i)
+    {
+        voice.level = levels[i];
+        const float x = ulvenna.renderVoice(voice, frequencies[i]) * (voice.level * voice.velocity);
+        voice.age += secondsPerSample;
+        left[i] = centredPan.left * x;
+        right[i] = centredPan.right * x;
+    }
+    std::fill(left + sounding, left + frames, 0.0f);
+    std::fill(right + sounding, right + frames, 0.0f);
+    if (sounding < frames)
+        voices.silence(0);
 }
 
-void InstrumentEngine::process(float* left, float* right, const float* values) noexcept
+void InstrumentEngine::renderSpan(const float* p, float* left, float* right, std::size_t frames) noexcept
 {
-    *left = 0.0f;
-    *right = 0.0f;
-    if (!prepared || parameters.count() == 0)
+    switch (catalogId)
+    {
+        case tamraskId: renderVoices(tamrask, p, left, right, frames); break;
+        case ulvennaId: renderUlvenna(left, right, frames); break;
+        case varniskId: renderVoices(varnisk, p, left, right, frames); break;
+        case wistrelId: renderVoices(wistrel, p, left, right, frames); break;
+        default: renderVoices(silent, p, left, right, frames); break;
+    }
+
+    const float gain = frame.outputGain;
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        float mixLeft = left[i];
+        float mixRight = right[i];
+        if (smoothsOutput)
+        {
+            mixLeft = outputSmoother[0] += outputSmoothing * (mixLeft - outputSmoother[0]);
+            mixRight = outputSmoother[1] += outputSmoothing * (mixRight - outputSmoother[1]);
+        }
+        left[i] = mixLeft * gain * outputScale;
+        right[i] = mixRight * gain * outputScale;
+    }
+}
+
+void InstrumentEngine::processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept
+{
+    if (frames <= 0)
         return;
+    const auto count = static_cast<std::size_t>(frames);
+    if (!prepared || parameters.count() == 0)
+    {
+        std::fill(left, left + count, 0.0f);
+        std::fill(right, right + count, 0.0f);
+        return;
+    }
 
     const float* p = parameters.take(values);
     if (parameters.changed() || !frameValid)
         updateFrameSettings(p);
-
-    float mixLeft = 0.0f;
-    float mixRight = 0.0f;
-    switch (catalogId)
-    {
-        case tamraskId: renderVoices(tamrask, p, mixLeft, mixRight); break;
-        case ulvennaId:
-        {
-            const float x = renderUlvenna();
-            mixLeft = centredPan.left * x;
-            mixRight = centredPan.right * x;
-            break;
-        }
-        case varniskId: renderVoices(varnisk, p, mixLeft, mixRight); break;
-        case wistrelId: renderVoices(wistrel, p, mixLeft, mixRight); break;
-        default: renderVoices(silent, p, mixLeft, mixRight); break;
-    }
-
-    if (smoothsOutput)
-    {
-        mixLeft = outputSmoother[0] += outputSmoothing * (mixLeft - outputSmoother[0]);
-        mixRight = outputSmoother[1] += outputSmoothing * (mixRight - outputSmoother[1]);
-    }
-    const float gain = frame.outputGain;
-    *left = mixLeft * gain * outputScale;
-    *right = mixRight * gain * outputScale;
+    for (std::size_t start = 0; start < count; start += maxSpanFrames)
+        renderSpan(p, left + start, right + start, std::min(maxSpanFrames, count - start));
 }
 } // namespace duzazederu

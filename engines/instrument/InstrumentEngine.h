@@ -20,18 +20,20 @@
 
 namespace duzazederu
 {
-// The instrument family, catalog ids 55 to 62: sixteen voices driven by note events, one stereo frame
-// per process call. Each frame takes in the parameters (defaults for missing or non-finite values,
-// clamped to range), advances the product's LFO, runs every sounding voice through its pitch (with
-// glide on the monophonic products), its amplitude envelope and the product's voice algorithm, pans it
-// with the equal-power law and scales the mix by the "output" level and the family constant.
+// The instrument family, catalog ids 55 to 62: sixteen voices driven by note events, rendered in blocks of
+// frames that share one set of parameter values. A block takes in the parameters once (defaults for
+// missing or non-finite values, clamped to range); every frame advances the product's LFO, runs every
+// sounding voice through its pitch (with glide on the monophonic products), its amplitude envelope and the
+// product's voice algorithm, pans it with the equal-power law and scales the mix by the "output" level and
+// the family constant. A block sounds exactly like its frames one at a time.
 class InstrumentEngine
 {
 public:
     explicit InstrumentEngine(std::int32_t catalogId);
 
     void prepare(double sampleRate, std::int32_t maximumBlockSize);
-    void process(float* left, float* right, const float* values) noexcept;
+    void processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept;
+    void process(float* left, float* right, const float* values) noexcept { processBlock(left, right, 1, values); }
 
     // Notes outside 0 to 127 and non-finite velocities are ignored; velocity <= 0 releases the note.
     void noteOn(std::int32_t note, float velocity) noexcept;
@@ -49,12 +51,14 @@ private:
     // Xandrio, Yelvard, Zenvask and Abrivo (ids 59 to 62) play silence until their voices are written.
     struct SilentVoice
     {
-        void beginFrame(const float*, double) noexcept {}
-        void render(instrument::VoicePool&, instrument::VoiceBatch& batch, const float*) noexcept { batch.outputs.fill(0.0f); }
-        static instrument::PanGains pan(const instrument::Voice&, std::size_t, const float*) noexcept
+        static constexpr bool followsLfo = false;
+        void beginSpan(const float*, const double*, std::size_t) noexcept {}
+        void render(instrument::VoicePool&, instrument::VoiceBatch& batch) noexcept
         {
-            return instrument::centredPan;
+            for (std::size_t i = 0; i < batch.count; ++i)
+                batch.outputs[i].fill(0.0f);
         }
+        static instrument::PanGains pan(const instrument::Voice&, std::size_t) noexcept { return instrument::centredPan; }
     };
 
     // What a frame derives from the parameter values alone, kept until the values move.
@@ -70,14 +74,18 @@ private:
     double lfoRate(const float* p) const noexcept;
     double glideTime(const float* p) const noexcept;
     void updateFrameSettings(const float* p) noexcept;
-    // Glide and pitch bend give the frequency of a sounding voice, then its envelope takes a step; false
-    // when the release has faded and the voice was freed.
-    bool advanceVoice(std::size_t slot, double& frequency) noexcept;
+    // Advances the LFO over the span; with sines, fills lfoSines.
+    void advanceLfo(std::size_t frames, bool sines) noexcept;
+    // Frames (at most maxSpanFrames) of the mix before the output stage.
+    void renderSpan(const float* p, float* left, float* right, std::size_t frames) noexcept;
+    // Glide and pitch bend give a sounding voice's frequency, then its envelope takes a step, frame by
+    // frame: the frames it sounds before its release fades, with their frequencies and levels.
+    std::size_t advanceVoice(std::size_t slot, std::size_t frames, double* frequencies, float* levels) noexcept;
     template <typename Synth>
-    void renderVoices(Synth& synth, const float* p, float& left, float& right) noexcept;
-    // Ulvenna sounds voice 0 alone and centred and has no LFO, so its frame goes straight to that voice: its
-    // sample after the envelope and velocity.
-    float renderUlvenna() noexcept;
+    void renderVoices(Synth& synth, const float* p, float* left, float* right, std::size_t frames) noexcept;
+    // Ulvenna sounds voice 0 alone and centred and has no LFO, so its frames go straight to that voice: its
+    // samples after the envelope and velocity.
+    void renderUlvenna(float* left, float* right, std::size_t frames) noexcept;
 
     std::int32_t catalogId;
     bool monophonic;
@@ -94,6 +102,23 @@ private:
     bool prepared = false;
     double pitchBend = 0.0;
     double lfoPhase = 0.0;
+    // sin(2 pi lfo) for each frame of the span, the LFO advanced before the frame uses it.
+    std::array<double, instrument::maxSpanFrames> lfoSines {};
+    // The LFO's sine and cosine, turned from frame to frame and taken afresh from the phase every
+    // lfoAnchorFrames frames since preparation and whenever the rate moves: where they are taken depends on
+    // the frame alone, so blocks of any length give the same values.
+    static constexpr std::uint64_t lfoAnchorFrames = 64;
+    double lfoSine = 0.0;
+    double lfoCosine = 1.0;
+    double lfoTurnedBy = 0.0;
+    std::uint64_t lfoClock = 0;
+    // sin and cos of one frame's turn of the LFO.
+    struct LfoStep
+    {
+        double sine;
+        double cosine;
+    };
+    LastValueCache<double, LfoStep> lfoSteps;
     // The drum voices draw from the noise and the tonewheel bank reads the table (ids 61 and 60).
     instrument::NoiseGenerator noise;
     instrument::NoteFrequencyTable noteFrequencyTable;

@@ -1,7 +1,6 @@
 #include "Tamrask.h"
 
 #include "BlepOscillator.h"
-#include "StateVariableFilter.h"
 #include "engines/common/FastMath.h"
 
 #include <cmath>
@@ -30,46 +29,81 @@ void Tamrask::prepare(double sampleRate) noexcept
     sr = sampleRate;
     lowerDetuneScales.forget();
     upperDetuneScales.forget();
-    for (auto& cache : cutoffFactors)
-        cache.forget();
-    for (auto& cache : filterGains)
+    for (auto& cache : filters)
         cache.forget();
     for (auto& cache : panGains)
         cache.forget();
 }
 
-void Tamrask::beginFrame(const float* p, double lfoPhase) noexcept
+void Tamrask::beginSpan(const float* values, const double* lfoSines, std::size_t frames) noexcept
 {
+    p = values;
     constexpr double octavesPerSemitone = 1.0 / 12.0;
-    const double semitones = fastmath::sinTurns(lfoPhase) * p[vibratoDepthSlot];
-    const double vibrato = fastmath::exp2(semitones * octavesPerSemitone);
     const double cents = p[detuneSlot];
-    lowerIncrementScale =
-        vibrato * lowerDetuneScales.get(cents, [this](double c) { return 1.0 / (std::pow(2.0, c / 2400.0) * sr); });
-    upperIncrementScale = vibrato * upperDetuneScales.get(cents, [this](double c) { return std::pow(2.0, c / 2400.0) / sr; });
+    const double lowerScale =
+        lowerDetuneScales.get(cents, [this](double c) { return 1.0 / (std::pow(2.0, c / 2400.0) * sr); });
+    const double upperScale = upperDetuneScales.get(cents, [this](double c) { return std::pow(2.0, c / 2400.0) / sr; });
+    const double depth = p[vibratoDepthSlot];
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        const double vibrato = fastmath::exp2(lfoSines[i] * depth * octavesPerSemitone);
+        lowerIncrementScales[i] = vibrato * lowerScale;
+        upperIncrementScales[i] = vibrato * upperScale;
+    }
     trackingPerSemitone = p[trackingSlot] * octavesPerSemitone;
+
+    if (!(p[cutoffSlot] == filterCutoff && p[resonanceSlot] == filterResonance))
+    {
+        filterCutoff = p[cutoffSlot];
+        filterResonance = p[resonanceSlot];
+        for (auto& cache : filters)
+            cache.forget();
+    }
 }
 
-void Tamrask::render(VoicePool& voices, VoiceBatch& batch, const float* p) noexcept
+void Tamrask::render(VoicePool& voices, VoiceBatch& batch) noexcept
 {
-    renderEachVoice(*this, voices, batch, p);
+    for (std::size_t v = 0; v < batch.count; ++v)
+    {
+        const std::size_t slot = batch.slots[v];
+        renderVoice(voices[slot], slot, batch.frequencies[v].data(), batch.levels[v].data(), batch.outputs[v].data(),
+                    batch.sounding[v]);
+    }
 }
 
-float Tamrask::renderVoice(Voice& voice, std::size_t slot, double frequency, const float* p) noexcept
+void Tamrask::renderVoice(Voice& voice, std::size_t slot, const double* frequencies, const float* levels, float* out,
+                          std::size_t frames) noexcept
 {
     const double width = p[pulseSlot];
     const double shape = p[shapeSlot];
-    const float lower = BlepOscillator::next(voice.phases[0], BlepOscillator::clampIncrement(frequency * lowerIncrementScale), width, shape);
-    const float upper = BlepOscillator::next(voice.phases[1], BlepOscillator::clampIncrement(frequency * upperIncrementScale), width, shape);
-    const float mix = (lower + upper) * 0.5f;
+    const double filterEnvelope = p[filterEnvelopeSlot];
+    const double keyOctaves = trackingPerSemitone * (voice.note - 60);
+    LastValueCache<double, StateVariableFilter::Coefficients>& filter = filters[slot];
+    double lowerPhase = voice.phases[0];
+    double upperPhase = voice.phases[1];
+    std::array<float, 2> state = voice.filterState;
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        const double frequency = frequencies[i];
+        const float lower =
+            BlepOscillator::next(lowerPhase, BlepOscillator::clampIncrement(frequency * lowerIncrementScales[i]), width, shape);
+        const float upper =
+            BlepOscillator::next(upperPhase, BlepOscillator::clampIncrement(frequency * upperIncrementScales[i]), width, shape);
+        const float mix = (lower + upper) * 0.5f;
 
-    const double octaves = trackingPerSemitone * (voice.note - 60) + static_cast<double>(voice.level) * p[filterEnvelopeSlot];
-    const double cutoff = p[cutoffSlot] * cutoffFactors[slot].get(octaves, [](double x) { return fastmath::exp2(x); });
-    const double g = filterGains[slot].get(cutoff, [this](double fc) { return StateVariableFilter::gain(fc, sr); });
-    return StateVariableFilter::lowpass(voice.filterState, mix, static_cast<float>(g), p[resonanceSlot]);
+        const double octaves = keyOctaves + static_cast<double>(levels[i]) * filterEnvelope;
+        const StateVariableFilter::Coefficients& c = filter.get(octaves, [this](double x) {
+            const double g = StateVariableFilter::gain(filterCutoff * fastmath::exp2(x), sr);
+            return StateVariableFilter::coefficients(static_cast<float>(g), filterResonance);
+        });
+        out[i] = StateVariableFilter::lowpass(state, mix, c);
+    }
+    voice.phases[0] = lowerPhase;
+    voice.phases[1] = upperPhase;
+    voice.filterState = state;
 }
 
-PanGains Tamrask::pan(const Voice& voice, std::size_t slot, const float* p) noexcept
+PanGains Tamrask::pan(const Voice& voice, std::size_t slot) noexcept
 {
     const auto step = static_cast<float>(static_cast<std::uint32_t>(voice.note) % 7u);
     const float position = (step / 3.0f - 1.0f) * p[spreadSlot] * 0.7f;

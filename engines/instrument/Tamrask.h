@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pan.h"
+#include "StateVariableFilter.h"
 #include "Voice.h"
 #include "VoiceBatch.h"
 #include "VoicePool.h"
@@ -19,24 +20,32 @@ class Tamrask
 {
 public:
     void prepare(double sampleRate) noexcept;
-    void beginFrame(const float* p, double lfoPhase) noexcept;
-    void render(VoicePool& voices, VoiceBatch& batch, const float* p) noexcept;
-    float renderVoice(Voice& voice, std::size_t slot, double frequency, const float* p) noexcept;
+    static constexpr bool followsLfo = true;
+    // Takes in the span's parameter values and sin(2 pi lfo) for each of its frames.
+    void beginSpan(const float* p, const double* lfoSines, std::size_t frames) noexcept;
+    void render(VoicePool& voices, VoiceBatch& batch) noexcept;
 
     // Position ((note mod 7) / 3 - 1) spread 0.7: seven pan steps across each cycle of seven semitones.
-    PanGains pan(const Voice& voice, std::size_t slot, const float* p) noexcept;
+    PanGains pan(const Voice& voice, std::size_t slot) noexcept;
 
 private:
+    // The voice's samples for the frames it sounds.
+    void renderVoice(Voice& voice, std::size_t slot, const double* frequencies, const float* levels, float* out,
+                     std::size_t frames) noexcept;
+
     double sr = 48000.0;
-    // This frame's oscillator increments per hertz of voice frequency: vib / (d sr) and vib d / sr.
-    double lowerIncrementScale = 0.0;
-    double upperIncrementScale = 0.0;
+    const float* p = nullptr;
+    // Each frame's oscillator increments per hertz of voice frequency: vib / (d sr) and vib d / sr.
+    std::array<double, maxSpanFrames> lowerIncrementScales {};
+    std::array<double, maxSpanFrames> upperIncrementScales {};
     double trackingPerSemitone = 0.0;
     // 1 / (d sr) and d / sr for the current detune.
     LastValueCache<double, double> lowerDetuneScales;
     LastValueCache<double, double> upperDetuneScales;
-    std::array<LastValueCache<double, double>, voiceCount> cutoffFactors;
-    std::array<LastValueCache<double, double>, voiceCount> filterGains;
+    // Each voice's filter for its filter-envelope octaves, designed again when cutoff or resonance move.
+    float filterCutoff = 0.0f;
+    float filterResonance = 0.0f;
+    std::array<LastValueCache<double, StateVariableFilter::Coefficients>, voiceCount> filters;
     std::array<LastValueCache<double, PanGains>, voiceCount> panGains;
 };
 } // namespace duzazederu::instrument

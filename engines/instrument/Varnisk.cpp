@@ -4,6 +4,7 @@
 #include "engines/common/FastMath.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace duzazederu::instrument
 {
@@ -28,8 +29,7 @@ constexpr double turnsPerRadian = 1.0 / twoPi;
 // modulator. Double throughout, so that no conversion lengthens the chain from one operator to the next;
 // kept a loop rather than unrolled lane by lane, so that the compiler takes two lanes per instruction.
 template <std::size_t lanes>
-void operatorLanes(const double (&phase)[lanes], const double (&depth)[lanes], const double (&modulator)[lanes],
-                   double (&out)[lanes]) noexcept
+inline void operatorLanes(const double* phase, const double* depth, const double* modulator, double* out) noexcept
 {
 #pragma GCC unroll 1
     for (std::size_t lane = 0; lane < lanes; ++lane)
@@ -40,118 +40,207 @@ void operatorLanes(const double (&phase)[lanes], const double (&depth)[lanes], c
 void Varnisk::prepare(double sampleRate) noexcept
 {
     sr = sampleRate;
+    secondsPerSample = 1.0 / sampleRate;
     secondsPerSubStep = 0.5 / sampleRate;
 }
 
-void Varnisk::render(VoicePool& voices, VoiceBatch& batch, const float* p) noexcept
+void Varnisk::render(VoicePool& voices, VoiceBatch& batch) noexcept
 {
+    // Each voice carries exp(-age / moddecay) from frame to frame by its factor over one frame, and takes it
+    // afresh from its age when moddecay moves: both depend on the frame alone, so blocks of any length give
+    // the same values.
+    const double rate = 1.0 / p[modulatorDecaySlot];
+    const bool decayMoved = !(rate == decayRate);
+    decayRate = rate;
     std::size_t first = 0;
     while (first < batch.count)
     {
         const std::size_t remaining = batch.count - first;
         if (remaining >= 8)
         {
-            renderGroup<8>(voices, batch, first, p);
+            renderGroup<8>(voices, batch, first, decayMoved);
             first += 8;
         }
         else if (remaining >= 4)
         {
-            renderGroup<4>(voices, batch, first, p);
+            renderGroup<4>(voices, batch, first, decayMoved);
             first += 4;
         }
         else if (remaining >= 2)
         {
-            renderGroup<2>(voices, batch, first, p);
+            renderGroup<2>(voices, batch, first, decayMoved);
             first += 2;
         }
         else
         {
-            renderGroup<1>(voices, batch, first, p);
+            renderGroup<1>(voices, batch, first, decayMoved);
             first += 1;
         }
     }
 }
 
-// Voices first to first + lanes - 1 of the batch, each step taken for all of them in one loop.
+// Voices first to first + lanes - 1 of the batch through the whole span, each step taken for all of them
+// in one loop. Every voice runs the whole span; frames after a release has faded are not heard.
 template <std::size_t lanes>
-void Varnisk::renderGroup(VoicePool& voices, VoiceBatch& batch, std::size_t first, const float* p) noexcept
+void Varnisk::renderGroup(VoicePool& voices, VoiceBatch& batch, std::size_t first, bool decayMoved) noexcept
 {
-    // With a full modulator sustain the decaying part is multiplied by 0, so its exponential is skipped.
+    // Operators 1 to 3 take both sub-steps of a frame side by side: entry step lanes + lane.
+    constexpr std::size_t width = 2 * lanes;
+    constexpr std::size_t carrierCount = operatorCount - 1;
+    const std::size_t frames = batch.frames;
     const double sustainLevel = p[modulatorSustainSlot];
     const double decaying = 1.0 - sustainLevel;
-    const double decayRate = 1.0 / p[modulatorDecaySlot];
     const double algorithm = p[algorithmSlot];
-    const double feedbackDepth = p[feedbackSlot] * turnsPerRadian;
+    const double highest = 0.8 * sr;
+    const double index2 = p[index2Slot];
+    const double index3 = p[index3Slot];
+    const double index4 = p[index4Slot];
+    const bool steadyPitch = batch.steadyPitch;
 
-    // The indices I2 to I4 and the feedback as depths in turns.
-    double phase[operatorCount][lanes];
-    double increment[operatorCount][lanes];
+    // op4's phase and increment per voice; operators 1 to 3 per sub-step, each sub-step's phase a step on
+    // from the one before, which a frame moves on by two steps.
+    double phase4[lanes];
+    double increment4[lanes];
+    double phases[carrierCount][width];
+    double increments[carrierCount][width];
     double previous[lanes];
     double feedback[lanes];
-    double depth2[lanes];
-    double depth3[lanes];
-    double depth4[lanes];
+    // exp(-age / moddecay) for the frame at hand, never below the smallest normal double, which counts as
+    // zero.
+    constexpr double faded = std::numeric_limits<double>::min();
+    double decayed[lanes];
+    const double decayStep = fastmath::exp(-secondsPerSample * decayRate);
+    const double* frequencies[lanes];
     for (std::size_t lane = 0; lane < lanes; ++lane)
     {
         const Voice& voice = voices[batch.slots[first + lane]];
-        const double frequency = batch.frequencies[first + lane];
-        for (std::size_t i = 0; i < operatorCount; ++i)
-        {
-            phase[i][lane] = voice.phases[i];
-            increment[i][lane] = std::min(p[firstRatioSlot + i] * frequency, 0.8 * sr) * secondsPerSubStep;
-        }
-        const double envelope =
-            decaying == 0.0 ? sustainLevel : sustainLevel + decaying * fastmath::exp(-voice.age * decayRate);
-        const double turns = envelope * turnsPerRadian;
-        depth2[lane] = p[index2Slot] * turns;
-        depth3[lane] = p[index3Slot] * turns;
-        depth4[lane] = p[index4Slot] * turns;
+        phase4[lane] = voice.phases[3];
+        for (std::size_t op = 0; op < carrierCount; ++op)
+            phases[op][lane] = voice.phases[op];
         previous[lane] = voice.feedback;
-        feedback[lane] = feedbackDepth;
+        feedback[lane] = p[feedbackSlot] * turnsPerRadian;
+        decayed[lane] = decayMoved ? fastmath::exp(-voice.age * decayRate) : voice.modulatorDecay;
+        frequencies[lane] = batch.frequencies[first + lane].data();
     }
-
-    double sum[lanes] = {};
-    for (int step = 0; step < 2; ++step)
-    {
-        double op4[lanes];
-        double op3[lanes];
-        double op2[lanes];
-        double out[lanes];
-        operatorLanes(phase[3], feedback, previous, op4);
-        operatorLanes(phase[2], depth4, op4, op3);
-        operatorLanes(phase[1], depth3, op3, op2);
-        operatorLanes(phase[0], depth2, op2, out);
-        // With the chain alone the parallel pairs are multiplied by 0 and not computed.
-        if (algorithm != 0.0)
-        {
-            double unmodulated[lanes];
-            double pair[lanes];
-            for (std::size_t lane = 0; lane < lanes; ++lane)
-                unmodulated[lane] = fastmath::sinTurns(phase[1][lane]);
-            operatorLanes(phase[0], depth2, unmodulated, pair);
-            for (std::size_t lane = 0; lane < lanes; ++lane)
-            {
-                const double parallel = (pair[lane] + op3[lane]) * 0.5;
-                out[lane] += (parallel - out[lane]) * algorithm;
-            }
-        }
+    // Operator op at min(ratio f, 0.8 sr) in turns per sub-step, and for operators 1 to 3 the second
+    // sub-step's phases: once per span while the pitch holds, else for every frame the operator takes.
+    auto takeIncrement = [&](std::size_t op, std::size_t frame) {
         for (std::size_t lane = 0; lane < lanes; ++lane)
         {
-            sum[lane] += out[lane];
-            previous[lane] = op4[lane];
+            const double increment = std::min(p[firstRatioSlot + op] * frequencies[lane][frame], highest) * secondsPerSubStep;
+            if (op == carrierCount)
+            {
+                increment4[lane] = increment;
+                continue;
+            }
+            increments[op][lane] = increment;
+            increments[op][lanes + lane] = increment;
+            phases[op][lanes + lane] = phases[op][lane];
+            advancePhase(phases[op][lanes + lane], increment);
         }
-        for (std::size_t i = 0; i < operatorCount; ++i)
+    };
+    for (std::size_t op = 0; op < operatorCount; ++op)
+        takeIncrement(op, 0);
+
+    // The operators run as a pipeline: step n takes op4 on frame n, op3 on frame n - 1, op2 on n - 2 and
+    // op1 on n - 3, so that no operator waits on another within a step and only op4's own chain of sines
+    // sets the pace. A frame's values wait in the slot frame mod 4 of these.
+    constexpr std::size_t slots = 4;
+    double turns[slots][width];
+    double fourth[slots][width];
+    double third[slots][width];
+    double second[slots][width];
+    double unmodulated[slots][width];
+    // One carrier's sines for both sub-steps of a frame; advanceCarrier then moves its phases on by the frame.
+    auto carrier = [&](std::size_t op, std::size_t frame, double index, const double (&frameTurns)[width],
+                       const double (&modulator)[width], double (&out)[width]) {
+        if (!steadyPitch)
+            takeIncrement(op, frame);
+        double depth[width];
+        for (std::size_t k = 0; k < width; ++k)
+            depth[k] = index * frameTurns[k];
+        operatorLanes<width>(phases[op], depth, modulator, out);
+    };
+    auto advanceCarrier = [&](std::size_t op) {
+        for (std::size_t k = 0; k < width; ++k)
+        {
+            advancePhase(phases[op][k], increments[op][k]);
+            advancePhase(phases[op][k], increments[op][k]);
+        }
+    };
+    for (std::size_t step = 0; step < frames + 3; ++step)
+    {
+        if (step < frames)
+        {
+            const std::size_t frame = step;
+            double(&op4)[width] = fourth[frame % slots];
+            if (!steadyPitch)
+                takeIncrement(carrierCount, frame);
+            for (std::size_t subStep = 0; subStep < 2; ++subStep)
+            {
+                operatorLanes<lanes>(phase4, feedback, previous, op4 + subStep * lanes);
+                for (std::size_t lane = 0; lane < lanes; ++lane)
+                {
+                    previous[lane] = op4[subStep * lanes + lane];
+                    advancePhase(phase4[lane], increment4[lane]);
+                }
+            }
+            // The indices I2 to I4 in turns for this frame.
             for (std::size_t lane = 0; lane < lanes; ++lane)
-                advancePhase(phase[i][lane], increment[i][lane]);
+            {
+                turns[frame % slots][lane] = (sustainLevel + decaying * decayed[lane]) * turnsPerRadian;
+                turns[frame % slots][lanes + lane] = turns[frame % slots][lane];
+                decayed[lane] = std::max(decayed[lane] * decayStep, faded);
+            }
+        }
+        if (step >= 1 && step - 1 < frames)
+        {
+            const std::size_t frame = step - 1;
+            const std::size_t slot = frame % slots;
+            carrier(2, frame, index4, turns[slot], fourth[slot], third[slot]);
+            advanceCarrier(2);
+        }
+        if (step >= 2 && step - 2 < frames)
+        {
+            const std::size_t frame = step - 2;
+            const std::size_t slot = frame % slots;
+            carrier(1, frame, index3, turns[slot], third[slot], second[slot]);
+            // With the chain alone the parallel pairs are multiplied by 0 and not computed.
+            if (algorithm != 0.0)
+                for (std::size_t k = 0; k < width; ++k)
+                    unmodulated[slot][k] = fastmath::sinTurns(phases[1][k]);
+            advanceCarrier(1);
+        }
+        if (step >= 3)
+        {
+            const std::size_t frame = step - 3;
+            const std::size_t slot = frame % slots;
+            double out[width];
+            carrier(0, frame, index2, turns[slot], second[slot], out);
+            if (algorithm != 0.0)
+            {
+                double pair[width];
+                carrier(0, frame, index2, turns[slot], unmodulated[slot], pair);
+                for (std::size_t k = 0; k < width; ++k)
+                {
+                    const double parallel = (pair[k] + third[slot][k]) * 0.5;
+                    out[k] += (parallel - out[k]) * algorithm;
+                }
+            }
+            for (std::size_t lane = 0; lane < lanes; ++lane)
+                batch.outputs[first + lane][frame] = static_cast<float>((out[lane] + out[lanes + lane]) * 0.5);
+            advanceCarrier(0);
+        }
     }
 
     for (std::size_t lane = 0; lane < lanes; ++lane)
     {
         Voice& voice = voices[batch.slots[first + lane]];
-        for (std::size_t i = 0; i < operatorCount; ++i)
-            voice.phases[i] = phase[i][lane];
+        voice.phases[3] = phase4[lane];
+        for (std::size_t op = 0; op < carrierCount; ++op)
+            voice.phases[op] = phases[op][lane];
         voice.feedback = previous[lane];
-        batch.outputs[first + lane] = static_cast<float>(sum[lane] * 0.5);
+        voice.modulatorDecay = decayed[lane];
     }
 }
 } // namespace duzazederu::instrument

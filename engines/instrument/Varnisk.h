@@ -16,22 +16,28 @@ namespace duzazederu::instrument
 //   op2 = sin(2 pi phi2 + I3 op3);  chain = sin(2 pi phi1 + I2 op2);
 //   parallel = (sin(2 pi phi1 + I2 sin(2 pi phi2)) + op3) / 2;  out = chain + (parallel - chain) algorithm.
 // The voice is the mean of its two sub-steps, rounded to float; the operators run in double, so that no
-// conversion sits between one sine and the next. The engine smooths the mixed output. Voices are rendered
-// in groups side by side: each operator is a chain of dependent sines, and several chains at once keep
-// the processor busy.
+// conversion sits between one sine and the next. The engine smooths the mixed output. Only op4 feeds
+// back: it takes the two sub-steps of a frame one after the other, while op3, op2 and op1 follow one, two
+// and three frames behind it with both sub-steps side by side, so that their sines overlap op4's chain.
+// Voices are rendered in groups side by side as well, each operator one loop over a group's sub-steps.
 class Varnisk
 {
 public:
     void prepare(double sampleRate) noexcept;
-    void beginFrame(const float*, double) noexcept {}
-    void render(VoicePool& voices, VoiceBatch& batch, const float* p) noexcept;
-    static PanGains pan(const Voice&, std::size_t, const float*) noexcept { return centredPan; }
+    static constexpr bool followsLfo = false;
+    void beginSpan(const float* values, const double*, std::size_t) noexcept { p = values; }
+    void render(VoicePool& voices, VoiceBatch& batch) noexcept;
+    static PanGains pan(const Voice&, std::size_t) noexcept { return centredPan; }
 
 private:
     template <std::size_t lanes>
-    void renderGroup(VoicePool& voices, VoiceBatch& batch, std::size_t first, const float* p) noexcept;
+    void renderGroup(VoicePool& voices, VoiceBatch& batch, std::size_t first, bool decayMoved) noexcept;
 
     double sr = 48000.0;
+    double secondsPerSample = 1.0 / 48000.0;
     double secondsPerSubStep = 1.0 / 96000.0;
+    const float* p = nullptr;
+    // 1 / moddecay as the voices' modulator decay last took it.
+    double decayRate = 0.0;
 };
 } // namespace duzazederu::instrument

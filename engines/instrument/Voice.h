@@ -31,6 +31,7 @@ struct Voice
     float velocity = 0.0f;
     float level = 0.0f;      // amplitude envelope output
     double feedback = 0.0;   // last output of the FM feedback operator
+    double modulatorDecay = 1.0; // exp(-age / moddecay), the decaying part of the FM modulator envelope
     std::array<float, 2> filterState {};
     float noiseLowpass = 0.0f;
     std::array<double, 6> phases {};

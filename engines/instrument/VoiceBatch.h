@@ -1,31 +1,30 @@
 #pragma once
 
 #include "Voice.h"
-#include "VoicePool.h"
 
 #include <array>
 #include <cstddef>
 
 namespace duzazederu::instrument
 {
-// The voices a frame renders, in index order: their pool slots and frequencies in, their outputs back.
-// Gathered first so that a voice algorithm can take several voices side by side.
+// The longest span of frames rendered in one pass; longer blocks are taken a span at a time.
+constexpr std::size_t maxSpanFrames = 64;
+
+// The voices a span renders, in index order. For each: its pool slot, how many frames of the span it
+// sounds (a release may fade out within the span; those frames come first), and per frame its frequency
+// and envelope level after that frame's step. The voice algorithm writes each voice's samples back,
+// before envelope, velocity and pan. Whole spans per voice, so that a voice's state stays in registers
+// and the work of one frame can overlap the next.
 struct VoiceBatch
 {
-    std::array<std::size_t, voiceCount> slots {};
-    std::array<double, voiceCount> frequencies {};
-    std::array<float, voiceCount> outputs {};
     std::size_t count = 0;
+    std::size_t frames = 0;
+    // Without glide every voice keeps one frequency for the whole span.
+    bool steadyPitch = true;
+    std::array<std::size_t, voiceCount> slots {};
+    std::array<std::size_t, voiceCount> sounding {};
+    std::array<std::array<double, maxSpanFrames>, voiceCount> frequencies {};
+    std::array<std::array<float, maxSpanFrames>, voiceCount> levels {};
+    std::array<std::array<float, maxSpanFrames>, voiceCount> outputs {};
 };
-
-// For voice algorithms that take one voice at a time: synth.renderVoice for each voice of the batch.
-template <typename Synth>
-void renderEachVoice(Synth& synth, VoicePool& voices, VoiceBatch& batch, const float* p) noexcept
-{
-    for (std::size_t i = 0; i < batch.count; ++i)
-    {
-        const std::size_t slot = batch.slots[i];
-        batch.outputs[i] = synth.renderVoice(voices[slot], slot, batch.frequencies[i], p);
-    }
-}
 } // namespace duzazederu::instrument

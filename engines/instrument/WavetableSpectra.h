@@ -18,6 +18,10 @@ public:
     static constexpr std::size_t cycleLength = 1024;
     static constexpr std::size_t harmonics = 128;
     static constexpr std::size_t tableLength = cycleLength + 1;
+    // From a table to the next level, frame and family.
+    static constexpr std::size_t levelStride = tableLength;
+    static constexpr std::size_t frameStride = levels * levelStride;
+    static constexpr std::size_t familyStride = frames * frameStride;
 
     // Harmonic k (1 to 128) of family F, frame j.
     static double amplitude(std::size_t family, std::size_t frame, std::size_t k) noexcept;
@@ -32,7 +36,7 @@ public:
 private:
     static constexpr std::size_t offset(std::size_t family, std::size_t frame, std::size_t level) noexcept
     {
-        return ((family * frames + frame) * levels + level) * tableLength;
+        return family * familyStride + frame * frameStride + level * levelStride;
     }
 
     std::array<float, families * frames * levels * tableLength> samples {};

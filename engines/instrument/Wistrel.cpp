@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace duzazederu::instrument
 {
@@ -29,14 +31,15 @@ float interpolate(const float* table, std::size_t index, float t) noexcept
     return table[index] + (table[index + 1] - table[index]) * t;
 }
 
-// a + (b - a) w, reading b only when it counts: with w = 0 the answer is a either way.
+// a + (b - a) w for a read of the table and of the one a stride on, reading b only when it counts: with
+// w = 0 the answer is a either way.
 template <typename Read>
-float crossfade(Read read, std::size_t a, float weight) noexcept
+float crossfade(Read read, const float* table, std::size_t stride, float weight) noexcept
 {
-    const float first = read(a);
+    const float first = read(table);
     if (weight == 0.0f)
         return first;
-    return first + (read(a + 1) - first) * weight;
+    return first + (read(table + stride) - first) * weight;
 }
 
 // With r = 128 f / (0.45 sr): level 1 when r <= 1, else m = log2(r) + 1 read as levels int(m) and
@@ -71,46 +74,76 @@ void Wistrel::prepare(double sampleRate) noexcept
         cache.forget();
 }
 
-void Wistrel::beginFrame(const float* p, double lfoPhase) noexcept
+void Wistrel::beginSpan(const float* p, const double* lfoSines, std::size_t count) noexcept
 {
     const float table = p[tableSlot];
     family = table < 1.0f ? 0 : 1;
     familyWeight = table - static_cast<float>(family);
 
-    const double position = std::clamp(p[positionSlot] + p[scanDepthSlot] * fastmath::sinTurns(lfoPhase), 0.0, 1.0);
     const double exponent = warpExponents.get(p[warpSlot], [](double warp) { return std::pow(2.0, 2.0 * warp - 1.0); });
-    const double spread = 2.0 * std::pow(position, exponent);
-    frame = spread < 1.0 ? 0 : 1;
-    frameWeight = static_cast<float>(spread - static_cast<double>(frame));
+    // position^exponent as 2^(exponent log2 position); the exponent is at least 1/2, so a position too small
+    // for log2 gives 0. The logarithms and the powers in loops of their own: each frame's chain of the two is
+    // long, and short loop bodies let the processor work on several frames at once.
+    constexpr double smallest = std::numeric_limits<double>::min();
+    std::array<double, maxSpanFrames> positions;
+    std::array<double, maxSpanFrames> exponents;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const double position = std::clamp(p[positionSlot] + p[scanDepthSlot] * lfoSines[i], 0.0, 1.0);
+        positions[i] = position;
+        exponents[i] = exponent * fastmath::log2(std::max(position, smallest));
+    }
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const double spread = positions[i] >= smallest ? 2.0 * fastmath::exp2(exponents[i]) : 0.0;
+        const bool upper = spread >= 1.0;
+        tableFrames[i] = upper ? 1 : 0;
+        frameWeights[i] = static_cast<float>(spread - (upper ? 1.0 : 0.0));
+    }
 
     filterGain = static_cast<float>(
         filterGains.get(p[cutoffSlot], [this](double fc) { return StateVariableFilter::gain(fc, sr); }));
+    resonance = p[resonanceSlot];
 }
 
-float Wistrel::readFrame(std::size_t familyIndex, std::size_t frameIndex, const MipChoice& mip, std::size_t index, float t) const noexcept
+void Wistrel::render(VoicePool& voices, VoiceBatch& batch) noexcept
 {
-    return crossfade([&](std::size_t level) { return interpolate(tables.table(familyIndex, frameIndex, level), index, t); },
-                     mip.lower, mip.weight);
+    for (std::size_t v = 0; v < batch.count; ++v)
+    {
+        const std::size_t slot = batch.slots[v];
+        renderVoice(voices[slot], slot, batch.frequencies[v].data(), batch.outputs[v].data(), batch.sounding[v]);
+    }
 }
 
-float Wistrel::readFamily(std::size_t familyIndex, const MipChoice& mip, std::size_t index, float t) const noexcept
+void Wistrel::renderVoice(Voice& voice, std::size_t slot, const double* frequencies, float* out, std::size_t count) noexcept
 {
-    return crossfade([&](std::size_t f) { return readFrame(familyIndex, f, mip, index, t); }, frame, frameWeight);
-}
-
-void Wistrel::render(VoicePool& voices, VoiceBatch& batch, const float* p) noexcept
-{
-    renderEachVoice(*this, voices, batch, p);
-}
-
-float Wistrel::renderVoice(Voice& voice, std::size_t slot, double frequency, const float* p) noexcept
-{
-    const MipChoice mip = mips[slot].get(frequency, [this](double f) { return chooseMip(f, sr); });
-    const double cyclePosition = voice.phases[0] * static_cast<double>(SpectralTables::cycleLength);
-    const auto index = static_cast<std::size_t>(cyclePosition);
-    const auto t = static_cast<float>(cyclePosition - static_cast<double>(index));
-    const float x = crossfade([&](std::size_t f) { return readFamily(f, mip, index, t); }, family, familyWeight);
-    advancePhase(voice.phases[0], frequency * secondsPerSample);
-    return StateVariableFilter::lowpass(voice.filterState, x, filterGain, p[resonanceSlot]);
+    const StateVariableFilter::Coefficients filter = StateVariableFilter::coefficients(filterGain, resonance);
+    LastValueCache<double, MipChoice>& mipCache = mips[slot];
+    double phase = voice.phases[0];
+    std::array<float, 2> state = voice.filterState;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const double frequency = frequencies[i];
+        const MipChoice mip = mipCache.get(frequency, [this](double f) { return chooseMip(f, sr); });
+        // Signed conversions, which take one instruction each way.
+        const double cyclePosition = phase * static_cast<double>(SpectralTables::cycleLength);
+        const auto whole = static_cast<std::int64_t>(cyclePosition);
+        const auto index = static_cast<std::size_t>(whole);
+        const auto t = static_cast<float>(cyclePosition - static_cast<double>(whole));
+        const std::size_t frameIndex = tableFrames[i];
+        const float frameWeight = frameWeights[i];
+        // Levels, then frames, then families.
+        auto level = [&](const float* table) { return interpolate(table, index, t); };
+        auto frame = [&](const float* table) { return crossfade(level, table, SpectralTables::levelStride, mip.weight); };
+        auto familyTable = [&](const float* table) {
+            return crossfade(frame, table, SpectralTables::frameStride, frameWeight);
+        };
+        const float x = crossfade(familyTable, tables.table(family, frameIndex, mip.lower), SpectralTables::familyStride,
+                                  familyWeight);
+        advancePhase(phase, frequency * secondsPerSample);
+        out[i] = StateVariableFilter::lowpass(state, x, filter);
+    }
+    voice.phases[0] = phase;
+    voice.filterState = state;
 }
 } // namespace duzazederu::instrument

@@ -27,14 +27,15 @@ class Wistrel
 {
 public:
     void prepare(double sampleRate) noexcept;
-    void beginFrame(const float* p, double lfoPhase) noexcept;
-    void render(VoicePool& voices, VoiceBatch& batch, const float* p) noexcept;
-    float renderVoice(Voice& voice, std::size_t slot, double frequency, const float* p) noexcept;
-    static PanGains pan(const Voice&, std::size_t, const float*) noexcept { return centredPan; }
+    static constexpr bool followsLfo = true;
+    // Takes in the span's parameter values and sin(2 pi lfo) for each of its frames.
+    void beginSpan(const float* p, const double* lfoSines, std::size_t count) noexcept;
+    void render(VoicePool& voices, VoiceBatch& batch) noexcept;
+    static PanGains pan(const Voice&, std::size_t) noexcept { return centredPan; }
 
 private:
-    float readFrame(std::size_t familyIndex, std::size_t frameIndex, const MipChoice& mip, std::size_t index, float t) const noexcept;
-    float readFamily(std::size_t familyIndex, const MipChoice& mip, std::size_t index, float t) const noexcept;
+    // The voice's samples for the frames it sounds.
+    void renderVoice(Voice& voice, std::size_t slot, const double* frequencies, float* out, std::size_t frames) noexcept;
 
     double sr = 48000.0;
     double secondsPerSample = 1.0 / 48000.0;
@@ -43,9 +44,12 @@ private:
 
     std::size_t family = 0;
     float familyWeight = 0.0f;
-    std::size_t frame = 0;
-    float frameWeight = 0.0f;
+    // For each frame of the span, the lower of the pair of table frames it reads and their crossfade, as
+    // the LFO scans the position.
+    std::array<std::size_t, maxSpanFrames> tableFrames {};
+    std::array<float, maxSpanFrames> frameWeights {};
     float filterGain = 0.0f;
+    float resonance = 0.0f;
 
     LastValueCache<double, double> warpExponents;
     LastValueCache<double, double> filterGains;

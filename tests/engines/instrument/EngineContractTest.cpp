@@ -248,6 +248,66 @@ TEST_P(SynthesiserContract, MidiStormsLeaveTheOutputFiniteAndBounded)
     }
 }
 
+// One long block, blocks of odd lengths and single frames all give the same samples, bit for bit, through
+// notes, releases, a bend and every control moved to its midpoint halfway (which moves the LFO rate and the
+// modulator decay).
+TEST_P(SynthesiserContract, ABlockSoundsLikeItsFramesOneAtATime)
+{
+    const std::int32_t id = GetParam();
+    const duzazederu::ProductDescriptor d = duzazederu::buildInstrumentDescriptor(id);
+    constexpr int frames = 12000;
+    constexpr int controlsMove = 6000;
+    struct Event
+    {
+        int frame;
+        int note;
+        float velocity;
+    };
+    const Event events[] = { { 0, 48, 0.9f }, { 0, 64, 0.7f }, { 1500, 55, 0.5f }, { 2900, 48, 0.0f },
+                             { 4111, 71, 1.0f }, { 7000, 64, 0.0f }, { 9100, 55, 0.0f }, { 9100, 60, 0.8f } };
+    constexpr int bendFrame = 5000;
+
+    const auto render = [&](const std::vector<int>& blockSizes) {
+        const auto engine = std::make_unique<InstrumentEngine>(id);
+        engine->prepare(rate, 512);
+        auto values = defaultValues(id);
+        std::vector<float> left(frames);
+        std::vector<float> right(frames);
+        std::size_t next = 0;
+        for (int start = 0, b = 0; start < frames; ++b)
+        {
+            for (; next < std::size(events) && events[next].frame == start; ++next)
+                engine->noteOn(events[next].note, events[next].velocity);
+            if (start == bendFrame)
+                engine->setPitchBend(-1.5);
+            if (start == controlsMove)
+                for (int i = 0; i < d.parameterCount; ++i)
+                    values[static_cast<std::size_t>(i)] = 0.5f * (d.parameters[i].minimum + d.parameters[i].maximum);
+            // A block ends at the next event, bend or control move.
+            int end = std::min(frames, start + blockSizes[static_cast<std::size_t>(b) % blockSizes.size()]);
+            for (const int at : { next < std::size(events) ? events[next].frame : frames, bendFrame, controlsMove })
+                if (at > start)
+                    end = std::min(end, at);
+            const auto k = static_cast<std::size_t>(start);
+            engine->processBlock(left.data() + k, right.data() + k, end - start, values.data());
+            start = end;
+        }
+        return Stereo { left, right };
+    };
+
+    const Stereo whole = render({ frames });
+    for (const std::vector<int>& sizes : { std::vector<int> { 1 }, std::vector<int> { 7, 64, 65, 200, 3, 511 } })
+    {
+        const Stereo pieces = render(sizes);
+        for (std::size_t n = 0; n < static_cast<std::size_t>(frames); ++n)
+        {
+            ASSERT_EQ(whole.left[n], pieces.left[n]) << "frame " << n << ", first block " << sizes[0];
+            ASSERT_EQ(whole.right[n], pieces.right[n]) << "frame " << n << ", first block " << sizes[0];
+        }
+    }
+    EXPECT_GT(*std::max_element(whole.left.begin(), whole.left.end()), 0.01f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Synthesisers, SynthesiserContract, testing::ValuesIn(synthesiserIds),
                          [](const testing::TestParamInfo<std::int32_t>& info) {
                              return std::string(duzazederu::buildInstrumentDescriptor(info.param).name);
