@@ -26,6 +26,12 @@ inline float smoothTowards(float y, float target, float coefficient) noexcept
     return next == y ? target : next;
 }
 
+// |x| for the input meter, which passes over NaN; 0 never raises a peak.
+inline float magnitudeOrZero(float x) noexcept
+{
+    return x == x ? std::abs(x) : 0.0f;
+}
+
 // NaN and anything beyond the largest float become silence.
 inline float guardOutput(float x) noexcept
 {
@@ -157,30 +163,34 @@ void Processor::run(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bo
         if (instrument && event != events)
             frames = std::min(frames, (*event).samplePosition - start);
 
-        // The engine works on copies, so a mono output still gets a stereo pair; the dry pair is the input,
-        // delayed by the engine's latency.
+        // The engine works on copies, so a mono output still gets a stereo pair. The dry pair is the input
+        // itself, or the input delayed by the engine's latency.
+        const float* inLeft = left + start;
+        const float* inRight = right != nullptr ? right + start : inLeft;
         std::array<float, spanFrames> wetLeft;
         std::array<float, spanFrames> wetRight;
-        std::array<float, spanFrames> dryLeftSpan;
-        std::array<float, spanFrames> dryRightSpan;
+        std::copy(inLeft, inLeft + frames, wetLeft.begin());
+        std::copy(inRight, inRight + frames, wetRight.begin());
         for (int i = 0; i < frames; ++i)
+            inputPeak = std::max(inputPeak, std::max(magnitudeOrZero(inLeft[i]), magnitudeOrZero(inRight[i])));
+
+        std::array<float, spanFrames> delayedLeft;
+        std::array<float, spanFrames> delayedRight;
+        const float* dryLeftSpan = inLeft;
+        const float* dryRightSpan = inRight;
+        if (alignDry)
         {
-            const auto k = static_cast<std::size_t>(i);
-            const float l = left[start + i];
-            const float r = right != nullptr ? right[start + i] : l;
-            inputPeak = std::max({ inputPeak, std::abs(l), std::abs(r) });
-            wetLeft[k] = l;
-            wetRight[k] = r;
-            dryLeftSpan[k] = l;
-            dryRightSpan[k] = r;
-            if (alignDry)
+            for (int i = 0; i < frames; ++i)
             {
-                dryLeft[dryDelayWriteIndex] = l;
-                dryRight[dryDelayWriteIndex] = r;
+                const auto k = static_cast<std::size_t>(i);
+                dryLeft[dryDelayWriteIndex] = inLeft[i];
+                dryRight[dryDelayWriteIndex] = inRight[i];
                 dryDelayWriteIndex = dryDelayWriteIndex + 1 == lineLength ? 0 : dryDelayWriteIndex + 1;
-                dryLeftSpan[k] = dryLeft[dryDelayWriteIndex];
-                dryRightSpan[k] = dryRight[dryDelayWriteIndex];
+                delayedLeft[k] = dryLeft[dryDelayWriteIndex];
+                delayedRight[k] = dryRight[dryDelayWriteIndex];
             }
+            dryLeftSpan = delayedLeft.data();
+            dryRightSpan = delayedRight.data();
         }
 
         // Settled values hold for the whole span; moving ones take a step before every frame.
@@ -194,36 +204,44 @@ void Processor::run(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bo
                 engine->processBlock(wetLeft.data() + i, wetRight.data() + i, 1, smoothedValues.data());
             }
 
+        // The bypass crossfade; once it has arrived the amount holds and needs no step.
+        std::array<float, spanFrames> outLeft;
+        std::array<float, spanFrames> outRight;
+        const bool crossfading = wetAmount != targetWet;
         for (int i = 0; i < frames; ++i)
         {
             const auto k = static_cast<std::size_t>(i);
-            wetAmount = smoothTowards(wetAmount, targetWet, smoothingCoefficient);
-            const float outLeft = guardOutput(dryLeftSpan[k] + (wetLeft[k] - dryLeftSpan[k]) * wetAmount);
-            const float outRight = guardOutput(dryRightSpan[k] + (wetRight[k] - dryRightSpan[k]) * wetAmount);
+            if (crossfading)
+                wetAmount = smoothTowards(wetAmount, targetWet, smoothingCoefficient);
+            outLeft[k] = guardOutput(dryLeftSpan[i] + (wetLeft[k] - dryLeftSpan[i]) * wetAmount);
+            outRight[k] = guardOutput(dryRightSpan[i] + (wetRight[k] - dryRightSpan[i]) * wetAmount);
+            outputPeak = std::max(outputPeak, std::max(std::abs(outLeft[k]), std::abs(outRight[k])));
+        }
+        std::copy(outLeft.begin(), outLeft.begin() + frames, left + start);
+        if (right != nullptr)
+            std::copy(outRight.begin(), outRight.begin() + frames, right + start);
 
-            left[start + i] = outLeft;
-            if (right != nullptr)
-                right[start + i] = outRight;
-
-            if (pushAnalyser)
+        if (pushAnalyser)
+            for (int i = 0; i < frames; ++i)
             {
+                const auto k = static_cast<std::size_t>(i);
                 const auto written = analyser.analyserWriteCount.load(std::memory_order_relaxed);
                 if (written - analyser.analyserReadCount.load(std::memory_order_acquire) <= AnalyserBlock::capacity - 1)
                 {
-                    analyser.analyserFifo[written % AnalyserBlock::capacity] = { outLeft, outRight };
+                    analyser.analyserFifo[written % AnalyserBlock::capacity] = { outLeft[k], outRight[k] };
                     analyser.analyserWriteCount.store(written + 1, std::memory_order_release);
                 }
             }
 
-            if (++waveformDecimation % waveformDecimationFactor == 0)
-            {
-                const auto index = waveformWriteIndex.load(std::memory_order_relaxed);
-                waveform[index % waveformSize].store(outLeft, std::memory_order_relaxed);
-                waveformWriteIndex.store(index + 1, std::memory_order_relaxed);
-            }
-
-            outputPeak = std::max({ outputPeak, std::abs(outLeft), std::abs(outRight) });
+        // Every eighth left sample, counted across blocks, goes to the waveform display.
+        for (int i = static_cast<int>((waveformDecimationFactor - 1 - waveformDecimation % waveformDecimationFactor));
+             i < frames; i += static_cast<int>(waveformDecimationFactor))
+        {
+            const auto index = waveformWriteIndex.load(std::memory_order_relaxed);
+            waveform[index % waveformSize].store(outLeft[static_cast<std::size_t>(i)], std::memory_order_relaxed);
+            waveformWriteIndex.store(index + 1, std::memory_order_relaxed);
         }
+        waveformDecimation += static_cast<std::uint32_t>(frames);
         start += frames;
     }
 

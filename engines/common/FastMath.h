@@ -14,6 +14,7 @@
 //   over several voices can run them side by side.
 // - float in, float out, for the signal: tanh within one unit in the last place for one sample at a time,
 //   and in namespace lanes exp, tanh, atan and the triangle fold for loops over several samples at once.
+// - log2 of a float, in double and without a division, for levels in dB.
 //   Float coefficients from Cephes (S. Moshier).
 // Polynomials are evaluated by Estrin's scheme (pairs, then pairs of pairs) for short dependency chains;
 // the double ones are Chebyshev fits.
@@ -119,6 +120,18 @@ inline float expOfFloat(float x) noexcept
     return floatFromBits(bitsOf(p * r2 + r + 1.0f) + exponentStep);
 }
 
+// ln(1 + z) for z in [sqrt(1/2) - 1, sqrt(2) - 1) as z - z^2 / 2 + z^3 P(z), P of degree 8 (Cephes' float
+// coefficients), in double: relative error 3.4e-9.
+inline double logOnePlus(double z) noexcept
+{
+    const double z2 = z * z;
+    const double z4 = z2 * z2;
+    const double p = (3.3333331174e-1 - 2.4999993993e-1 * z) + z2 * (2.0000714765e-1 - 1.6668057665e-1 * z)
+        + z4 * ((1.4249322787e-1 - 1.2420140846e-1 * z) + z2 * (1.1676998740e-1 - 1.1514610310e-1 * z))
+        + z4 * z4 * 7.0376836292e-2;
+    return z + z2 * (z * p - 0.5);
+}
+
 // tanh x for |x| < 0.625 as x + x^3 P(x^2), P of degree 4.
 inline float tanhSeries(float x) noexcept
 {
@@ -136,14 +149,20 @@ inline float tanhSaturating(float magnitude, float x) noexcept
 }
 } // namespace detail
 
+// 2^x within 2e-10 (relative), exact at the integers, for x already within [-1022, 1024]: exp2 without its
+// range checks, for chains whose every step counts.
+inline double exp2InRange(double x) noexcept
+{
+    const double shifted = x + detail::roundingShift;
+    const double n = shifted - detail::roundingShift;
+    return detail::powerOfTwo(shifted) * detail::twoToFraction(x - n);
+}
+
 // 2^x within 2e-10 (relative), exact at the integers. Below -1022 the answer is 2^-1022, the smallest
 // normal double, which counts as zero wherever it is used; from 1023.5 on it is +inf; NaN gives NaN.
 inline double exp2(double x) noexcept
 {
-    x = std::min(std::max(x, -1022.0), 1024.0);
-    const double shifted = x + detail::roundingShift;
-    const double n = shifted - detail::roundingShift;
-    return detail::powerOfTwo(shifted) * detail::twoToFraction(x - n);
+    return exp2InRange(std::min(std::max(x, -1022.0), 1024.0));
 }
 
 // e^x within 2e-10 (relative): n = round(x / ln 2), r = x - n ln 2 with ln 2 split in two so that n ln 2 is
@@ -180,6 +199,20 @@ inline double log2(double x) noexcept
     const double s = (m - 1.0) / (m + 1.0);
     const double z = s * s;
     return e + s * ((c0 + c1 * z) + (c2 + c3 * z) * (z * z));
+}
+
+// log2 x of a positive, finite, normal float (anything else gives a meaningless number), in double without a
+// division, within 5e-9 (relative near x = 1): x = 2^e m with m in [sqrt(1/2), sqrt(2)), m - 1 exact in float,
+// log2 x = e + ln(m) / ln 2. Powers of two come out exact. For levels in dB, whose float rounding this stays
+// well inside.
+inline double log2OfFloat(float x) noexcept
+{
+    constexpr std::int32_t rootHalfBits = 0x3f3504f3;
+    constexpr std::int32_t mantissaBits = 0x007fffff;
+    const std::int32_t offset = bitsOf(x) - rootHalfBits;
+    const auto e = static_cast<double>(offset >> 23);
+    const float m = floatFromBits((offset & mantissaBits) + rootHalfBits);
+    return e + detail::logOnePlus(static_cast<double>(m - 1.0f)) * 1.44269504088896340736;
 }
 
 // sin(2 pi turns) for |turns| < 2^50, within 6e-16: the whole turns are removed exactly, the rest r is

@@ -20,34 +20,52 @@ float unitClamp(float x) noexcept
 }
 } // namespace
 
-dynamics::DynamicsFrame DynamicsEngine::brunact(const float* p, float l, float r) noexcept
+void DynamicsEngine::brunact(const float* p, dynamics::Span span) noexcept
 {
     using namespace dynamics;
     const float attack = p[0];
     const float sustain = p[1];
-    const float sensitivity = p[2];
-    const float length = p[3];
-    const float output = p[4];
-    const float mix = p[5];
+    const float fastAttack = coefficientFor(0, fastAttackMs);
+    const float fastRelease = coefficientFor(1, fastReleaseMs);
+    const float slowAttack = coefficientFor(2, slowAttackMs);
+    const float slowRelease = coefficientFor(3, p[3]);
+    const float sensitivityFloor = gainFor(0, 0.25f * p[2] - 55.0f);
+    const float makeup = gainFor(1, p[4]);
+    const float mix = p[5] * 0.01f;
 
-    const float peak = std::max(std::fabs(l), std::fabs(r));
-    // envelope 0: the fast follower.
-    float& fast = envelopes[0];
-    followFlushed(fast, peak,
-                  attackOrRelease(peak, fast, coefficientFor(0, fastAttackMs), coefficientFor(1, fastReleaseMs)));
-    // envelope 1: the slow follower, released over "length".
-    float& slow = envelopes[1];
-    followFlushed(slow, peak,
-                  attackOrRelease(peak, slow, coefficientFor(2, slowAttackMs), coefficientFor(3, length)));
+    // The shaping in dB from the two followers: positive on transients, negative in tails.
+    const auto shapingFor = [=](float fast, float slow) {
+        const float transient = unitClamp((fast - slow) / (sensitivityFloor + slow));
+        // Tails below the floor get proportionally less sustain.
+        const float tail = unitClamp((slow - fast) / (sensitivityFloor + slow)) * unitClamp(slow / sensitivityFloor);
+        return transient * attack + tail * sustain;
+    };
 
-    const float sensitivityFloor = gainFor(0, 0.25f * sensitivity - 55.0f);
-    const float transient = unitClamp((fast - slow) / (sensitivityFloor + slow));
-    // Tails below the floor get proportionally less sustain.
-    const float tail = unitClamp((slow - fast) / (sensitivityFloor + slow)) * unitClamp(slow / sensitivityFloor);
-    const float shaping = transient * attack + tail * sustain;
-
-    const float shapingGain = decibelsToGain(shaping);
-    const float makeup = gainFor(1, output);
-    return { l * shapingGain * makeup, r * shapingGain * makeup, mix * 0.01f, shaping < 0.0f ? -shaping : 0.0f };
+    // envelope 0: the fast follower; envelope 1: the slow follower, released over "length".
+    float fast = envelopes[0];
+    float slow = envelopes[1];
+    forEachChunk(span, [&](Span chunk) {
+        const auto n = static_cast<std::size_t>(chunk.frames);
+        Chunk dryL, dryR, fastLevel, slowLevel;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            dryL[i] = guardInput(chunk.left[i]);
+            dryR[i] = guardInput(chunk.right[i]);
+            const float peak = std::max(std::fabs(dryL[i]), std::fabs(dryR[i]));
+            followFlushed(fast, peak, attackOrRelease(peak, fast, fastAttack, fastRelease));
+            followFlushed(slow, peak, attackOrRelease(peak, slow, slowAttack, slowRelease));
+            fastLevel[i] = fast;
+            slowLevel[i] = slow;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const float shapingGain = decibelsToGain(shapingFor(fastLevel[i], slowLevel[i]));
+            chunk.left[i] = dryL[i] + (dryL[i] * shapingGain * makeup - dryL[i]) * mix;
+            chunk.right[i] = dryR[i] + (dryR[i] * shapingGain * makeup - dryR[i]) * mix;
+        }
+    });
+    envelopes[0] = fast;
+    envelopes[1] = slow;
+    setReduction(-shapingFor(fast, slow));
 }
 } // namespace duzazederu

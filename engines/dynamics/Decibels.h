@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-// Decibel conversions of the dynamics engine, float in and out:
-// g(x) = 10^(x / 20) and levelDb(x) = 20 log10(max(x, 1e-12)), so silence reads -240 dB. Both go through
-// octaves (20 log10(2) dB each), taken in double by fastmath well inside a float's rounding, and are rounded
-// once to float.
+// Decibel conversions of the dynamics engine, float in and out: g(x) = 10^(x / 20) and
+// levelDb(x) = 20 log10(max(x, 1e-12)), so silence reads -240 dB. Both go through octaves (20 log10(2) dB
+// each), taken in double by fastmath well inside a float's rounding, and are rounded once to float. A gain at
+// rest reads exactly 0 dB.
 namespace duzazederu::dynamics
 {
 constexpr double decibelsPerOctave = 6.020599913279623904274777894489;
@@ -20,10 +20,7 @@ inline float decibelsToGain(float decibels) noexcept
 
 inline float levelDb(float level) noexcept
 {
-    // A gain at rest reads exactly 0 dB without the logarithm.
-    if (level == 1.0f)
-        return 0.0f;
-    return static_cast<float>(decibelsPerOctave * fastmath::log2(static_cast<double>(std::max(level, 1e-12f))));
+    return static_cast<float>(decibelsPerOctave * fastmath::log2OfFloat(std::max(level, 1e-12f)));
 }
 
 // 10^(x / 40), the gain of half of x dB: a balance that lifts one channel by it and lowers the other.

@@ -14,11 +14,6 @@ double validRate(double sampleRate) noexcept
 {
     return std::isfinite(sampleRate) && sampleRate >= 8000.0 ? sampleRate : defaultRate;
 }
-
-float guardInput(float sample) noexcept
-{
-    return std::isfinite(sample) ? sample : 0.0f;
-}
 } // namespace
 
 DynamicsEngine::DynamicsEngine(std::int32_t id) : catalogId(id), parameters(buildDynamicsDescriptor(id))
@@ -77,31 +72,26 @@ float DynamicsEngine::bandReduction(std::int32_t band) const noexcept
     return bandValues[static_cast<std::size_t>(std::clamp(band, 0, 3))];
 }
 
-void DynamicsEngine::process(float* left, float* right, const float* values) noexcept
+void DynamicsEngine::processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept
 {
     const float* p = parameters.take(values);
-
-    const float l = guardInput(*left);
-    const float r = guardInput(*right);
-
-    dynamics::DynamicsFrame frame { l, r, 1.0f, 0.0f };
+    const dynamics::Span span { left, right, frames };
     switch (catalogId)
     {
-        case 2: frame = tovrel(p, l, r); break;
-        case 3: frame = quendra(p, l, r); break;
-        case 4: frame = marvisk(p, l, r); break;
-        case 5: frame = zeltane(p, l, r); break;
-        case 6: frame = brunact(p, l, r); break;
-        case 7: frame = olvidra(p, l, r); break;
-        case 8: frame = pestrel(p, l, r); break;
-        case yrvaneId: yrvane(p, l, r, left, right); return;
-        case 10: frame = skelda(p, l, r); break;
+        case 2: tovrel(p, span); break;
+        case 3: quendra(p, span); break;
+        case 4: marvisk(p, span); break;
+        case 5: zeltane(p, span); break;
+        case 6: brunact(p, span); break;
+        case 7: olvidra(p, span); break;
+        case 8: pestrel(p, span); break;
+        case yrvaneId: yrvane(p, span); break;
+        case 10: skelda(p, span); break;
         // Ids 0, 1 and unknown ids pass through, and for now so do 11 to 20 (equalisers, ladder, formant).
-        default: break;
+        default:
+            runFrames(span, 1.0f, [](float l, float r) { return dynamics::StereoSample { l, r }; });
+            reduction = 0.0f;
+            break;
     }
-
-    *left = l + (frame.left - l) * frame.mix;
-    *right = r + (frame.right - r) * frame.mix;
-    reduction = frame.meter > 0.0f ? frame.meter : 0.0f;
 }
 } // namespace duzazederu

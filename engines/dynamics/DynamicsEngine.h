@@ -9,7 +9,9 @@
 #include "engines/common/ParameterIntake.h"
 #include "plugin/catalog/Descriptor.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,19 +26,38 @@ struct StereoSample
     float right;
 };
 
-// What a product hands back to the frame: its wet pair, how much of it to mix in, and its meter in dB.
-struct DynamicsFrame
+// A span of stereo frames that a product processes in place.
+struct Span
 {
-    float left;
-    float right;
-    float mix;
-    float meter;
+    float* left;
+    float* right;
+    std::int32_t frames;
 };
+
+inline float guardInput(float sample) noexcept
+{
+    return std::isfinite(sample) ? sample : 0.0f;
+}
+
+// Frames a product works on together: each of its stages runs over a chunk before the next, so that the
+// stages without feedback take several frames side by side and only the followers and filters go one frame
+// at a time.
+constexpr std::int32_t chunkFrames = 64;
+using Chunk = std::array<float, chunkFrames>;
+
+// work(chunk) for consecutive pieces of the span of at most chunkFrames frames.
+template <typename Work>
+void forEachChunk(Span span, Work&& work) noexcept
+{
+    for (std::int32_t first = 0; first < span.frames; first += chunkFrames)
+        work(Span { span.left + first, span.right + first, std::min(chunkFrames, span.frames - first) });
+}
 } // namespace dynamics
 
-// The dynamics and equaliser family, catalog ids below 21. One stereo frame per process call:
-// parameter intake (clamped to range, defaults for non-finite or missing values), input guard, the
-// product, then out = dry + (wet - dry) * mix and gain reduction = max(meter, 0).
+// The dynamics and equaliser family, catalog ids below 21. Every frame: parameter intake (clamped to
+// range, defaults for non-finite or missing values), input guard, the product, then
+// out = dry + (wet - dry) * mix and gain reduction = max(meter, 0). A span of frames shares one set of
+// values, so the intake and what the products derive from the values run once per span.
 class DynamicsEngine
 {
 public:
@@ -47,7 +68,9 @@ public:
     void prepare(double sampleRate, std::int32_t maximumBlockSize);
     // values is absent or, like the Processor's array, holds maxParameters floats of which the first
     // parameter-count ones are the controls in descriptor order (the rest are read but never used).
-    void process(float* left, float* right, const float* values) noexcept;
+    // frames is at least 1.
+    void processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept;
+    void process(float* left, float* right, const float* values) noexcept { processBlock(left, right, 1, values); }
 
     float bandReduction(std::int32_t band) const noexcept;
     std::int32_t latencySamples() const noexcept { return latency; }
@@ -59,18 +82,36 @@ private:
     void resetSignalState() noexcept;
     void forgetDerivedValues() noexcept;
 
-    // The products, one per file. p holds the frame's parameter values in descriptor order; l and r are the
-    // guarded dry pair.
-    dynamics::DynamicsFrame tovrel(const float* p, float l, float r) noexcept;
-    dynamics::DynamicsFrame quendra(const float* p, float l, float r) noexcept;
-    dynamics::DynamicsFrame marvisk(const float* p, float l, float r) noexcept;
-    dynamics::DynamicsFrame zeltane(const float* p, float l, float r) noexcept;
-    dynamics::DynamicsFrame brunact(const float* p, float l, float r) noexcept;
-    dynamics::DynamicsFrame olvidra(const float* p, float l, float r) noexcept;
-    dynamics::DynamicsFrame pestrel(const float* p, float l, float r) noexcept;
-    dynamics::DynamicsFrame skelda(const float* p, float l, float r) noexcept;
-    // The lookahead limiter writes its outputs and the gain reduction itself.
-    void yrvane(const float* p, float l, float r, float* left, float* right) noexcept;
+    // The products, one per file. p holds the span's parameter values in descriptor order. Each runs its
+    // frames through runFrames and then sets the meter from its state after the last frame.
+    void tovrel(const float* p, dynamics::Span span) noexcept;
+    void quendra(const float* p, dynamics::Span span) noexcept;
+    void marvisk(const float* p, dynamics::Span span) noexcept;
+    void zeltane(const float* p, dynamics::Span span) noexcept;
+    void brunact(const float* p, dynamics::Span span) noexcept;
+    void olvidra(const float* p, dynamics::Span span) noexcept;
+    void pestrel(const float* p, dynamics::Span span) noexcept;
+    void skelda(const float* p, dynamics::Span span) noexcept;
+    // The lookahead limiter writes its outputs itself.
+    void yrvane(const float* p, dynamics::Span span) noexcept;
+
+    // wet(l, r) gives a frame's wet pair from its guarded dry pair; out = dry + (wet - dry) mix. Products
+    // keep their float states in locals across the span (the outputs are floats too, so states left in
+    // members would be stored and read back every frame).
+    template <typename Wet>
+    static void runFrames(dynamics::Span span, float mix, Wet&& wet) noexcept
+    {
+        for (std::int32_t i = 0; i < span.frames; ++i)
+        {
+            const float l = dynamics::guardInput(span.left[i]);
+            const float r = dynamics::guardInput(span.right[i]);
+            const dynamics::StereoSample y = wet(l, r);
+            span.left[i] = l + (y.left - l) * mix;
+            span.right[i] = r + (y.right - r) * mix;
+        }
+    }
+
+    void setReduction(float meter) noexcept { reduction = meter > 0.0f ? meter : 0.0f; }
 
     // A stereo pair k of biquad slots (2k left, 2k + 1 right), both designed with one request: the right
     // slot takes the left one's design whenever that changes.

@@ -19,77 +19,117 @@ namespace
 constexpr float kneeWidth = 12.0f;
 constexpr float slowAttackMs = 100.0f;
 constexpr double warmthSmoothing = 0.65;
-
-// Per channel h <- h + 0.65 (tanh(k (p + y) / 2) / k - h), then h <- h + 0.65 (tanh(k y) / k - h), in double
-// with the tanh in float: the half-step between the previous and the current sample softens the stage's
-// edges. The four tanh of a frame run side by side.
-void warm(std::array<double, 2>& smoothers, std::array<float, 2>& previous, float yL, float yR, double drive) noexcept
-{
-    const float arguments[4] = { static_cast<float>(drive * (static_cast<double>(previous[0]) + yL) / 2.0),
-                                 static_cast<float>(drive * (static_cast<double>(previous[1]) + yR) / 2.0),
-                                 static_cast<float>(drive * yL), static_cast<float>(drive * yR) };
-    float saturated[4];
-    for (std::size_t i = 0; i < 4; ++i)
-        saturated[i] = fastmath::lanes::tanh(arguments[i]);
-    for (std::size_t channel = 0; channel < 2; ++channel)
-    {
-        double& smoother = smoothers[channel];
-        smoother += warmthSmoothing * (saturated[channel] / drive - smoother);
-        smoother = dynamics::flushed(smoother + warmthSmoothing * (saturated[2 + channel] / drive - smoother));
-    }
-    previous = { yL, yR };
-}
 } // namespace
 
-dynamics::DynamicsFrame DynamicsEngine::marvisk(const float* p, float l, float r) noexcept
+// Per channel the warmth stage takes two smoothing steps a frame, h <- h + 0.65 (tanh(k (p + y) / 2) / k - h)
+// and then h <- h + 0.65 (tanh(k y) / k - h), p the previous sample: the half-step softens the stage's edges.
+// The tanh run in float, the smoothing in double, where the two steps fold into one,
+// h <- 0.35^2 h + 0.35 0.65 u + 0.65 v with u and v the two tanh / k.
+void DynamicsEngine::marvisk(const float* p, dynamics::Span span) noexcept
 {
     using namespace dynamics;
-    const float drive = p[0];
+    const float driveGain = gainFor(0, p[0]);
     const float threshold = p[1];
     const float recovery = p[2];
-    const float balance = p[3];
-    const float attack = p[4];
-    const float warmth = p[5];
-    const float output = p[6];
-    const float mix = p[7];
+    const float tilt = balanceGain.get(p[3], halfDecibelsToGain);
+    const float attack = coefficientFor(0, p[4]);
+    const float release = coefficientFor(1, recovery);
+    const float slowAttack = coefficientFor(2, slowAttackMs);
+    const float slowRelease = coefficientFor(3, 3.0f * recovery);
+    const float drive = 1.0f + 3.0f * p[5];
+    const double k = drive;
+    const float makeup = gainFor(1, p[6]);
+    const float mix = p[7] * 0.01f;
+    const double sampleRate = rate;
+    constexpr double kept = 1.0 - warmthSmoothing;
+    const double stepShare = warmthSmoothing / k;
+    const double halfStepShare = kept * stepShare;
 
-    const float driveGain = gainFor(0, drive);
-    const float tilt = balanceGain.get(balance, halfDecibelsToGain);
-    const float xL = l * driveGain * tilt;
-    const float xR = r * driveGain / tilt;
+    // envelope 0: the mean square, over the attack and recovery times; envelope 1: the slow follower of the
+    // RMS level, up in 100 ms, down in three times the recovery; envelope 2: the reduction state in dB, which
+    // recovers more slowly after loud passages.
+    float power = envelopes[0];
+    float slow = envelopes[1];
+    float state = envelopes[2];
+    std::array<double, 2> smoothers = outputSmoothers;
+    std::array<float, 2> previous = previousSamples;
+    forEachChunk(span, [&](Span chunk) {
+        const auto n = static_cast<std::size_t>(chunk.frames);
+        float* left = chunk.left;
+        float* right = chunk.right;
 
-    const float attackCoefficient = coefficientFor(0, attack);
+        Chunk dryL, dryR, xL, xR, meanSquare;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            dryL[i] = guardInput(left[i]);
+            dryR[i] = guardInput(right[i]);
+            xL[i] = dryL[i] * driveGain * tilt;
+            xR[i] = dryR[i] * driveGain / tilt;
+            meanSquare[i] = 0.5f * (xL[i] * xL[i] + xR[i] * xR[i]);
+        }
 
-    // envelope 0: the mean square, over the attack and recovery times.
-    const float meanSquare = 0.5f * (xL * xL + xR * xR);
-    float& power = envelopes[0];
-    followFlushed(power, meanSquare,
-                  attackOrRelease(meanSquare, power, attackCoefficient, coefficientFor(1, recovery)));
-    const float rms = std::sqrt(power);
+        Chunk rms, slowLevel;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            followFlushed(power, meanSquare[i], attackOrRelease(meanSquare[i], power, attack, release));
+            rms[i] = std::sqrt(power);
+            followFlushed(slow, rms[i], attackOrRelease(rms[i], slow, slowAttack, slowRelease));
+            slowLevel[i] = slow;
+        }
 
-    // envelope 1: the slow follower of the RMS level, up in 100 ms, down in three times the recovery.
-    float& slow = envelopes[1];
-    followFlushed(slow, rms,
-                  attackOrRelease(rms, slow, coefficientFor(2, slowAttackMs), coefficientFor(3, 3.0f * recovery)));
+        // The ratio grows with the overshoot; the recovery stretches with the slow level.
+        Chunk target, recoveryCoefficient;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const float overshoot = levelDb(rms[i]) - threshold;
+            const float ratio = 1.25f + 3.75f * (1.0f - fastmath::lanes::exp(-std::max(overshoot, 0.0f) * (1.0f / 18.0f)));
+            target[i] = kneeReduction(overshoot, ratioSlope(ratio), kneeWidth);
+            recoveryCoefficient[i] = followerCoefficient(recovery * (1.0f + slowLevel[i]), sampleRate);
+        }
 
-    const float overshoot = levelDb(rms) - threshold;
-    const float ratio = 1.25f + 3.75f * (1.0f - std::exp(-std::max(overshoot, 0.0f) / 18.0f));
-    const float target = kneeReduction(overshoot, ratioSlope(ratio), kneeWidth);
+        Chunk reduced;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            followFlushed(state, target[i], target[i] > state ? attack : recoveryCoefficient[i]);
+            reduced[i] = state;
+        }
 
-    // envelope 2: the reduction state in dB; it recovers more slowly after loud passages.
-    float& state = envelopes[2];
-    const float a = target > state ? attackCoefficient : followerCoefficient(recovery * (1.0f + slow), rate);
-    followFlushed(state, target, a);
+        // y[0] is the last sample of the previous chunk.
+        std::array<float, chunkFrames + 1> yL, yR;
+        yL[0] = previous[0];
+        yR[0] = previous[1];
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const float reductionGain = decibelsToGain(-reduced[i]);
+            yL[i + 1] = xL[i] * reductionGain;
+            yR[i + 1] = xR[i] * reductionGain;
+        }
+        previous = { yL[n], yR[n] };
 
-    const float reductionGain = decibelsToGain(-state);
-    const float yL = xL * reductionGain;
-    const float yR = xR * reductionGain;
+        Chunk halfStepL, halfStepR, stepL, stepR;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            halfStepL[i] = fastmath::lanes::tanh(drive * (yL[i] + yL[i + 1]) * 0.5f);
+            halfStepR[i] = fastmath::lanes::tanh(drive * (yR[i] + yR[i + 1]) * 0.5f);
+            stepL[i] = fastmath::lanes::tanh(drive * yL[i + 1]);
+            stepR[i] = fastmath::lanes::tanh(drive * yR[i + 1]);
+        }
 
-    const double k = 1.0 + 3.0 * static_cast<double>(warmth);
-    warm(outputSmoothers, previousSamples, yL, yR, k);
-
-    const float makeup = gainFor(1, output);
-    return { static_cast<float>(outputSmoothers[0]) * makeup, static_cast<float>(outputSmoothers[1]) * makeup,
-             mix * 0.01f, state };
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            smoothers[0] = flushed(kept * kept * smoothers[0] + (halfStepShare * halfStepL[i] + stepShare * stepL[i]));
+            smoothers[1] = flushed(kept * kept * smoothers[1] + (halfStepShare * halfStepR[i] + stepShare * stepR[i]));
+            const float wetL = static_cast<float>(smoothers[0]) * makeup;
+            const float wetR = static_cast<float>(smoothers[1]) * makeup;
+            left[i] = dryL[i] + (wetL - dryL[i]) * mix;
+            right[i] = dryR[i] + (wetR - dryR[i]) * mix;
+        }
+    });
+    envelopes[0] = power;
+    envelopes[1] = slow;
+    envelopes[2] = state;
+    outputSmoothers = smoothers;
+    previousSamples = previous;
+    setReduction(state);
 }
 } // namespace duzazederu

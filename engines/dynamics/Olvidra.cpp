@@ -14,52 +14,57 @@ constexpr float detectorAttackMs = 0.1f;
 constexpr float detectorReleaseMs = 5.0f;
 } // namespace
 
-dynamics::DynamicsFrame DynamicsEngine::olvidra(const float* p, float l, float r) noexcept
+void DynamicsEngine::olvidra(const float* p, dynamics::Span span) noexcept
 {
     using namespace dynamics;
     const float threshold = p[0];
     const float range = p[1];
-    const float hold = p[2];
-    const float release = p[3];
-    const float attack = p[4];
-    const float hysteresis = p[5];
+    const float closingLevel = threshold - p[5];
     const float expansion = p[6];
-    const float mix = p[7];
+    const auto holdSamples = static_cast<std::int32_t>(static_cast<double>(p[2]) * rate * 0.001);
+    const float detectorAttack = coefficientFor(0, detectorAttackMs);
+    const float detectorRelease = coefficientFor(1, detectorReleaseMs);
+    const float gainAttack = coefficientFor(2, p[4]);
+    const float gainRelease = coefficientFor(3, p[3]);
 
-    // envelope 0: the level detector.
-    const float peak = std::max(std::fabs(l), std::fabs(r));
-    float& detector = envelopes[0];
-    followFlushed(detector, peak,
-                  attackOrRelease(peak, detector, coefficientFor(0, detectorAttackMs),
-                                  coefficientFor(1, detectorReleaseMs)));
-    const float level = levelDb(detector);
+    // envelope 0: the level detector. The gate gain is not flushed: its targets never fall below g(-90).
+    float detector = envelopes[0];
+    float gateGain = gain;
+    bool open = gateOpen;
+    std::int32_t held = holdCounter;
+    runFrames(span, p[7] * 0.01f, [&](float l, float r) {
+        const float peak = std::max(std::fabs(l), std::fabs(r));
+        followFlushed(detector, peak, attackOrRelease(peak, detector, detectorAttack, detectorRelease));
+        const float level = levelDb(detector);
 
-    const auto holdSamples = static_cast<std::int32_t>(static_cast<double>(hold) * rate * 0.001);
-    if (level >= threshold)
-    {
-        gateOpen = true;
-        holdCounter = holdSamples;
-    }
-    else if (gateOpen)
-    {
-        if (level >= threshold - hysteresis)
-            holdCounter = holdSamples;
-        else if (holdCounter > 0)
-            --holdCounter;
-        else
-            gateOpen = false;
-    }
+        if (level >= threshold)
+        {
+            open = true;
+            held = holdSamples;
+        }
+        else if (open)
+        {
+            if (level >= closingLevel)
+                held = holdSamples;
+            else if (held > 0)
+                --held;
+            else
+                open = false;
+        }
 
-    float target = 1.0f;
-    if (!gateOpen)
-    {
-        const float depth = std::min(std::max((expansion - 1.0f) * (threshold - level), 0.0f), range);
-        target = decibelsToGain(-depth);
-    }
-
-    // The gate gain is not flushed: its targets never fall below g(-90).
-    follow(gain, target,
-           attackOrRelease(target, gain, coefficientFor(2, attack), coefficientFor(3, release)));
-    return { l * gain, r * gain, mix * 0.01f, -levelDb(gain) };
+        float target = 1.0f;
+        if (!open)
+        {
+            const float depth = std::min(std::max((expansion - 1.0f) * (threshold - level), 0.0f), range);
+            target = decibelsToGain(-depth);
+        }
+        follow(gateGain, target, attackOrRelease(target, gateGain, gainAttack, gainRelease));
+        return StereoSample { l * gateGain, r * gateGain };
+    });
+    envelopes[0] = detector;
+    gain = gateGain;
+    gateOpen = open;
+    holdCounter = held;
+    setReduction(-levelDb(gateGain));
 }
 } // namespace duzazederu

@@ -19,30 +19,49 @@ constexpr float attackMs = 0.25f;
 constexpr std::size_t bandPair = 0;
 } // namespace
 
-dynamics::DynamicsFrame DynamicsEngine::pestrel(const float* p, float l, float r) noexcept
+void DynamicsEngine::pestrel(const float* p, dynamics::Span span) noexcept
 {
     using namespace dynamics;
-    const float frequency = p[0];
     const float threshold = p[1];
     const float range = p[2];
     const float listen = p[3];
-    const float width = p[4];
-    const float release = p[5];
-    const float mix = p[6];
+    const float attack = coefficientFor(0, attackMs);
+    const float release = coefficientFor(1, p[5]);
+    const float mix = p[6] * 0.01f;
+    designPair(bandPair, BiquadKind::bandPass, p[0], p[4], 0.0);
 
-    designPair(bandPair, BiquadKind::bandPass, frequency, width, 0.0);
-    const StereoSample band = filterPair(bandPair, l, r);
+    const auto reductionFor = [=](float envelope) {
+        return std::min(kneeReduction(levelDb(envelope) - threshold, slope, kneeWidth), range);
+    };
 
     // envelope 0: the band's level follower.
-    const float bandPeak = std::max(std::fabs(band.left), std::fabs(band.right));
-    float& envelope = envelopes[0];
-    followFlushed(envelope, bandPeak,
-                  attackOrRelease(bandPeak, envelope, coefficientFor(0, attackMs), coefficientFor(1, release)));
-
-    const float gr = std::min(kneeReduction(levelDb(envelope) - threshold, slope, kneeWidth), range);
-    const float cut = 1.0f - decibelsToGain(-gr);
-    const float yL = l - cut * band.left;
-    const float yR = r - cut * band.right;
-    return { yL + (band.left - yL) * listen, yR + (band.right - yR) * listen, mix * 0.01f, gr };
+    float envelope = envelopes[0];
+    forEachChunk(span, [&](Span chunk) {
+        const auto n = static_cast<std::size_t>(chunk.frames);
+        Chunk dryL, dryR, bandL, bandR, level;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            dryL[i] = guardInput(chunk.left[i]);
+            dryR[i] = guardInput(chunk.right[i]);
+            const StereoSample band = filterPair(bandPair, dryL[i], dryR[i]);
+            bandL[i] = band.left;
+            bandR[i] = band.right;
+            const float bandPeak = std::max(std::fabs(band.left), std::fabs(band.right));
+            followFlushed(envelope, bandPeak, attackOrRelease(bandPeak, envelope, attack, release));
+            level[i] = envelope;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const float cut = 1.0f - decibelsToGain(-reductionFor(level[i]));
+            const float yL = dryL[i] - cut * bandL[i];
+            const float yR = dryR[i] - cut * bandR[i];
+            const float wetL = yL + (bandL[i] - yL) * listen;
+            const float wetR = yR + (bandR[i] - yR) * listen;
+            chunk.left[i] = dryL[i] + (wetL - dryL[i]) * mix;
+            chunk.right[i] = dryR[i] + (wetR - dryR[i]) * mix;
+        }
+    });
+    envelopes[0] = envelope;
+    setReduction(reductionFor(envelope));
 }
 } // namespace duzazederu

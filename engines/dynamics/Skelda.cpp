@@ -3,6 +3,7 @@
 #include "GainComputer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 // Skelda, catalog id 10: a three-band compressor on a complementary one-pole split (the bands add back to
@@ -23,48 +24,67 @@ constexpr BandTimes lowTimes { 20.0f, 200.0f };
 constexpr BandTimes upperTimes { 3.0f, 80.0f };
 } // namespace
 
-dynamics::DynamicsFrame DynamicsEngine::skelda(const float* p, float l, float r) noexcept
+void DynamicsEngine::skelda(const float* p, dynamics::Span span) noexcept
 {
     using namespace dynamics;
-    const float lowCrossover = p[0];
-    const float highCrossover = p[1];
+    const float cLow = crossoverFor(0, p[0]);
+    const float cHigh = crossoverFor(1, p[1]);
     const float thresholds[3] = { p[2], p[3], p[4] };
-    const float ratio = p[5];
-    const float makeup = p[6];
-    const float mix = p[7];
+    const float slope = ratioSlope(p[5]);
+    const float makeupGain = gainFor(0, p[6]);
+    const float mix = p[7] * 0.01f;
+    const float attacks[3] = { coefficientFor(0, lowTimes.attackMs), coefficientFor(2, upperTimes.attackMs),
+                               coefficientFor(2, upperTimes.attackMs) };
+    const float releases[3] = { coefficientFor(1, lowTimes.releaseMs), coefficientFor(3, upperTimes.releaseMs),
+                                coefficientFor(3, upperTimes.releaseMs) };
 
-    const float cLow = crossoverFor(0, lowCrossover);
-    const float cHigh = crossoverFor(1, highCrossover);
-    const ThreeBands left = splitThreeBands(l, crossoverMemories[0], crossoverMemories[1], cLow, cHigh);
-    const ThreeBands right = splitThreeBands(r, crossoverMemories[2], crossoverMemories[3], cLow, cHigh);
-    const StereoSample bands[3] = { { left.low, right.low }, { left.mid, right.mid }, { left.high, right.high } };
-
-    const float lowAttack = coefficientFor(0, lowTimes.attackMs);
-    const float lowRelease = coefficientFor(1, lowTimes.releaseMs);
-    const float upperAttack = coefficientFor(2, upperTimes.attackMs);
-    const float upperRelease = coefficientFor(3, upperTimes.releaseMs);
-    const float slope = ratioSlope(ratio);
+    const auto reductionFor = [&](std::size_t band, float envelope) {
+        return kneeReduction(levelDb(envelope) - thresholds[band], slope, kneeWidth);
+    };
 
     // envelopes 0 to 2: the band level followers, low to high.
-    float sumL = 0.0f;
-    float sumR = 0.0f;
-    float deepest = 0.0f;
-    for (std::size_t k = 0; k < 3; ++k)
-    {
-        const StereoSample& band = bands[k];
-        const float bandPeak = std::max(std::fabs(band.left), std::fabs(band.right));
-        const float attack = k == 0 ? lowAttack : upperAttack;
-        const float release = k == 0 ? lowRelease : upperRelease;
-        followFlushed(envelopes[k], bandPeak, attackOrRelease(bandPeak, envelopes[k], attack, release));
+    std::array<float, 3> levels { envelopes[0], envelopes[1], envelopes[2] };
+    std::array<float, 4> memories = crossoverMemories;
+    forEachChunk(span, [&](Span chunk) {
+        const auto n = static_cast<std::size_t>(chunk.frames);
+        Chunk dryL, dryR;
+        std::array<Chunk, 3> bandL, bandR, bandLevel;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            dryL[i] = guardInput(chunk.left[i]);
+            dryR[i] = guardInput(chunk.right[i]);
+            const ThreeBands left = splitThreeBands(dryL[i], memories[0], memories[1], cLow, cHigh);
+            const ThreeBands right = splitThreeBands(dryR[i], memories[2], memories[3], cLow, cHigh);
+            bandL[0][i] = left.low;
+            bandL[1][i] = left.mid;
+            bandL[2][i] = left.high;
+            bandR[0][i] = right.low;
+            bandR[1][i] = right.mid;
+            bandR[2][i] = right.high;
+            for (std::size_t k = 0; k < 3; ++k)
+            {
+                const float bandPeak = std::max(std::fabs(bandL[k][i]), std::fabs(bandR[k][i]));
+                followFlushed(levels[k], bandPeak, attackOrRelease(bandPeak, levels[k], attacks[k], releases[k]));
+                bandLevel[k][i] = levels[k];
+            }
+        }
 
-        const float gr = kneeReduction(levelDb(envelopes[k]) - thresholds[k], slope, kneeWidth);
-        const float bandGain = decibelsToGain(-gr);
-        sumL += band.left * bandGain;
-        sumR += band.right * bandGain;
-        deepest = std::max(deepest, gr);
-    }
-
-    const float makeupGain = gainFor(0, makeup);
-    return { sumL * makeupGain, sumR * makeupGain, mix * 0.01f, deepest };
+        Chunk sumL {}, sumR {};
+        for (std::size_t k = 0; k < 3; ++k)
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                const float bandGain = decibelsToGain(-reductionFor(k, bandLevel[k][i]));
+                sumL[i] += bandL[k][i] * bandGain;
+                sumR[i] += bandR[k][i] * bandGain;
+            }
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            chunk.left[i] = dryL[i] + (sumL[i] * makeupGain - dryL[i]) * mix;
+            chunk.right[i] = dryR[i] + (sumR[i] * makeupGain - dryR[i]) * mix;
+        }
+    });
+    std::copy(levels.begin(), levels.end(), envelopes.begin());
+    crossoverMemories = memories;
+    setReduction(std::max({ reductionFor(0, levels[0]), reductionFor(1, levels[1]), reductionFor(2, levels[2]), 0.0f }));
 }
 } // namespace duzazederu

@@ -19,46 +19,57 @@ constexpr float ironDrive = 1.8f;
 // y blended towards tanh(1.8 y) / 1.8 by amount, in float.
 float iron(float y, float amount) noexcept
 {
-    const float saturated = fastmath::tanh(ironDrive * y) / ironDrive;
+    const float saturated = fastmath::lanes::tanh(ironDrive * y) / ironDrive;
     return y + (saturated - y) * amount;
 }
 } // namespace
 
-dynamics::DynamicsFrame DynamicsEngine::tovrel(const float* p, float l, float r) noexcept
+void DynamicsEngine::tovrel(const float* p, dynamics::Span span) noexcept
 {
     using namespace dynamics;
-    const float input = p[0];
-    const float attack = p[1];
-    const float release = p[2];
+    const float drive = gainFor(0, p[0]);
+    const float attack = coefficientFor(0, p[1]);
+    const float release = coefficientFor(1, p[2]);
     const float ratio = p[3];
-    const float output = p[4];
+    const float makeup = gainFor(1, p[4]);
     const float colour = p[5];
-    const float mix = p[6];
+    const float mix = p[6] * 0.01f;
 
-    const float drive = gainFor(0, input);
-    const float xL = l * drive;
-    const float xR = r * drive;
+    // The reduction for the follower's level in octaves of gain, negative, 0 below the threshold:
+    // (ratio - 1)(threshold - levelDb(e)) dB is (ratio - 1)(threshold / 6.02 - log2 e) octaves. Staying in
+    // octaves keeps the frame-to-frame loop through the detector short. Below the threshold nothing depends
+    // on the level, so levelDb's floor at -240 dB has nothing to do, and the held range needs no checks in 2^x.
+    const double slope = static_cast<double>(ratio) - 1.0;
+    const double thresholdOctaves = threshold * octavesPerDecibel;
+    const double deepestOctaves = deepestReduction * octavesPerDecibel;
+    const auto reductionOctaves = [=](float envelope) {
+        return std::max(std::min((thresholdOctaves - fastmath::log2OfFloat(envelope)) * slope, 0.0), -deepestOctaves);
+    };
 
     // envelope 0: the level follower on the fed-back peak.
-    float& envelope = envelopes[0];
-    const float a = attackOrRelease(feedbackLevel, envelope, coefficientFor(0, attack), coefficientFor(1, release));
-    followFlushed(envelope, feedbackLevel, a);
-
-    float gr = (threshold - levelDb(envelope)) * (ratio - 1.0f);
-    float meter = 0.0f;
-    float reductionGain = 1.0f;
-    if (gr < 0.0f)
-    {
-        gr = std::max(gr, -deepestReduction);
-        meter = -gr;
-        reductionGain = decibelsToGain(gr);
-    }
-
-    const float yL = xL * reductionGain;
-    const float yR = xR * reductionGain;
-    feedbackLevel = std::max(std::fabs(yL), std::fabs(yR));
-
-    const float makeup = gainFor(1, output);
-    return { iron(yL, colour) * makeup, iron(yR, colour) * makeup, mix * 0.01f, meter };
+    float envelope = envelopes[0];
+    float fedBack = feedbackLevel;
+    forEachChunk(span, [&](Span chunk) {
+        const auto n = static_cast<std::size_t>(chunk.frames);
+        Chunk dryL, dryR, yL, yR;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            dryL[i] = guardInput(chunk.left[i]);
+            dryR[i] = guardInput(chunk.right[i]);
+            followFlushed(envelope, fedBack, attackOrRelease(fedBack, envelope, attack, release));
+            const auto reductionGain = static_cast<float>(fastmath::exp2InRange(reductionOctaves(envelope)));
+            yL[i] = dryL[i] * drive * reductionGain;
+            yR[i] = dryR[i] * drive * reductionGain;
+            fedBack = std::max(std::fabs(yL[i]), std::fabs(yR[i]));
+        }
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            chunk.left[i] = dryL[i] + (iron(yL[i], colour) * makeup - dryL[i]) * mix;
+            chunk.right[i] = dryR[i] + (iron(yR[i], colour) * makeup - dryR[i]) * mix;
+        }
+    });
+    envelopes[0] = envelope;
+    feedbackLevel = fedBack;
+    setReduction(static_cast<float>(-reductionOctaves(envelope) * decibelsPerOctave));
 }
 } // namespace duzazederu

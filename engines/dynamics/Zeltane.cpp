@@ -20,33 +20,50 @@ constexpr std::size_t tonePair = 0;
 constexpr double butterworthQ = 0.707;
 } // namespace
 
-dynamics::DynamicsFrame DynamicsEngine::zeltane(const float* p, float l, float r) noexcept
+void DynamicsEngine::zeltane(const float* p, dynamics::Span span) noexcept
 {
     using namespace dynamics;
     const float crush = p[0];
-    const float attack = p[1];
-    const float sustain = p[2];
-    const float blend = p[3];
-    const float tone = p[4];
-    const float output = p[5];
-
-    // envelope 0: the peak follower.
-    const float peak = std::max(std::fabs(l), std::fabs(r));
-    float& envelope = envelopes[0];
-    followFlushed(envelope, peak,
-                  attackOrRelease(peak, envelope, coefficientFor(0, attack), coefficientFor(1, sustain)));
+    const float attack = coefficientFor(0, p[1]);
+    const float sustain = coefficientFor(1, p[2]);
+    const float blend = p[3] * 0.01f;
+    const float makeup = gainFor(0, p[5]);
+    designPair(tonePair, BiquadKind::lowPass, p[4], butterworthQ, 0.0);
 
     const float threshold = -12.0f - 0.36f * crush;
-    const float ratio = 4.0f + 0.36f * crush;
-    const float gr = kneeReduction(levelDb(envelope) - threshold, ratioSlope(ratio), kneeWidth);
-    const float compressorGain = decibelsToGain(0.24f * crush - gr);
+    const float slope = ratioSlope(4.0f + 0.36f * crush);
+    const auto reductionFor = [=](float envelope) { return kneeReduction(levelDb(envelope) - threshold, slope, kneeWidth); };
 
-    const float sL = fastmath::tanh(saturationDrive * l * compressorGain) / saturationDrive;
-    const float sR = fastmath::tanh(saturationDrive * r * compressorGain) / saturationDrive;
-    designPair(tonePair, BiquadKind::lowPass, tone, butterworthQ, 0.0);
-    const StereoSample filtered = filterPair(tonePair, sL, sR);
+    // envelope 0: the peak follower.
+    float envelope = envelopes[0];
+    forEachChunk(span, [&](Span chunk) {
+        const auto n = static_cast<std::size_t>(chunk.frames);
+        Chunk dryL, dryR, level;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            dryL[i] = guardInput(chunk.left[i]);
+            dryR[i] = guardInput(chunk.right[i]);
+            const float peak = std::max(std::fabs(dryL[i]), std::fabs(dryR[i]));
+            followFlushed(envelope, peak, attackOrRelease(peak, envelope, attack, sustain));
+            level[i] = envelope;
+        }
 
-    const float makeup = gainFor(0, output);
-    return { filtered.left * makeup, filtered.right * makeup, blend * 0.01f, gr };
+        Chunk saturatedL, saturatedR;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const float compressorGain = decibelsToGain(0.24f * crush - reductionFor(level[i]));
+            saturatedL[i] = fastmath::lanes::tanh(saturationDrive * dryL[i] * compressorGain) / saturationDrive;
+            saturatedR[i] = fastmath::lanes::tanh(saturationDrive * dryR[i] * compressorGain) / saturationDrive;
+        }
+
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const StereoSample filtered = filterPair(tonePair, saturatedL[i], saturatedR[i]);
+            chunk.left[i] = dryL[i] + (filtered.left * makeup - dryL[i]) * blend;
+            chunk.right[i] = dryR[i] + (filtered.right * makeup - dryR[i]) * blend;
+        }
+    });
+    envelopes[0] = envelope;
+    setReduction(reductionFor(envelope));
 }
 } // namespace duzazederu

@@ -205,6 +205,34 @@ TEST(FastMathFloat, EdgesOfTheRanges)
     EXPECT_EQ(std::fabs(fastmath::lanes::tanh(std::numeric_limits<float>::quiet_NaN())), 1.0f);
 }
 
+TEST(FastMathFloat, Log2OfAFloatIsWithinItsBoundInDouble)
+{
+    // Every 97th float from the smallest normal one up, and the floats next to 1 on both sides.
+    double worst = 0.0;
+    for (std::int32_t bits = 0x00800000; bits < 0x7f800000; bits += 97)
+    {
+        float x;
+        std::memcpy(&x, &bits, sizeof x);
+        const long double exact = std::log2(static_cast<long double>(x));
+        const long double error = std::fabs(static_cast<long double>(fastmath::log2OfFloat(x)) - exact);
+        worst = std::max(worst, static_cast<double>(std::fabs(exact) < 1.0L ? error / std::fabs(exact) : error));
+    }
+    for (float x = 1.0f, y = 1.0f, step = 0; step < 10000; ++step)
+    {
+        x = std::nextafter(x, 2.0f);
+        y = std::nextafter(y, 0.0f);
+        for (const float z : { x, y })
+        {
+            const long double exact = std::log2(static_cast<long double>(z));
+            worst = std::max(worst, static_cast<double>(std::fabs(fastmath::log2OfFloat(z) - exact) / std::fabs(exact)));
+        }
+    }
+    EXPECT_LE(worst, 5.0e-9);
+    EXPECT_EQ(fastmath::log2OfFloat(1.0f), 0.0);
+    EXPECT_EQ(fastmath::log2OfFloat(1024.0f), 10.0);
+    EXPECT_EQ(fastmath::log2OfFloat(std::numeric_limits<float>::min()), -126.0);
+}
+
 // (2 / pi) asin(sin(pi c / 2)) is the triangle through the origin: c on [-1, 1], 2 - c on [1, 3], period 4.
 TEST(FastMathFloat, TriangleFoldIsExactAndStaysWithinOne)
 {
