@@ -46,12 +46,11 @@ void DynamicsEngine::brunact(const float* p, dynamics::Span span) noexcept
     float slow = envelopes[1];
     forEachChunk(span, [&](Span chunk) {
         const auto n = static_cast<std::size_t>(chunk.frames);
-        Chunk dryL, dryR, fastLevel, slowLevel;
+        const DryChunk dry(chunk);
+        Chunk fastLevel, slowLevel;
         for (std::size_t i = 0; i < n; ++i)
         {
-            dryL[i] = guardInput(chunk.left[i]);
-            dryR[i] = guardInput(chunk.right[i]);
-            const float peak = std::max(std::fabs(dryL[i]), std::fabs(dryR[i]));
+            const float peak = stereoPeak(dry.left[i], dry.right[i]);
             followFlushed(fast, peak, attackOrRelease(peak, fast, fastAttack, fastRelease));
             followFlushed(slow, peak, attackOrRelease(peak, slow, slowAttack, slowRelease));
             fastLevel[i] = fast;
@@ -60,8 +59,8 @@ void DynamicsEngine::brunact(const float* p, dynamics::Span span) noexcept
         for (std::size_t i = 0; i < n; ++i)
         {
             const float shapingGain = decibelsToGain(shapingFor(fastLevel[i], slowLevel[i]));
-            chunk.left[i] = dryL[i] + (dryL[i] * shapingGain * makeup - dryL[i]) * mix;
-            chunk.right[i] = dryR[i] + (dryR[i] * shapingGain * makeup - dryR[i]) * mix;
+            chunk.left[i] = mixed(dry.left[i], dry.left[i] * shapingGain * makeup, mix);
+            chunk.right[i] = mixed(dry.right[i], dry.right[i] * shapingGain * makeup, mix);
         }
     });
     envelopes[0] = fast;

@@ -39,11 +39,39 @@ inline float guardInput(float sample) noexcept
     return std::isfinite(sample) ? sample : 0.0f;
 }
 
+// The pair's peak, max(|l|, |r|).
+inline float stereoPeak(float l, float r) noexcept
+{
+    return std::max(std::fabs(l), std::fabs(r));
+}
+
+// The output tail: dry + (wet - dry) mix.
+inline float mixed(float dry, float wet, float mix) noexcept
+{
+    return dry + (wet - dry) * mix;
+}
+
 // Frames a product works on together: each of its stages runs over a chunk before the next, so that the
 // stages without feedback take several frames side by side and only the followers and filters go one frame
 // at a time.
 constexpr std::int32_t chunkFrames = 64;
 using Chunk = std::array<float, chunkFrames>;
+
+// A chunk's input pair, non-finite samples as 0.
+struct DryChunk
+{
+    explicit DryChunk(Span chunk) noexcept
+    {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(chunk.frames); ++i)
+        {
+            left[i] = guardInput(chunk.left[i]);
+            right[i] = guardInput(chunk.right[i]);
+        }
+    }
+
+    Chunk left;
+    Chunk right;
+};
 
 // work(chunk) for consecutive pieces of the span of at most chunkFrames frames.
 template <typename Work>
@@ -106,8 +134,8 @@ private:
             const float l = dynamics::guardInput(span.left[i]);
             const float r = dynamics::guardInput(span.right[i]);
             const dynamics::StereoSample y = wet(l, r);
-            span.left[i] = l + (y.left - l) * mix;
-            span.right[i] = r + (y.right - r) * mix;
+            span.left[i] = dynamics::mixed(l, y.left, mix);
+            span.right[i] = dynamics::mixed(r, y.right, mix);
         }
     }
 

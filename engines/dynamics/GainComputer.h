@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Decibels.h"
+
 #include <algorithm>
 
 // Soft-knee gain computer. For an overshoot o = level - threshold (dB), slope s = 1 - 1 / ratio and knee
@@ -21,4 +23,14 @@ inline float ratioSlope(float ratio) noexcept
 {
     return 1.0f - 1.0f / ratio;
 }
+
+// A compressor's static curve: the reduction in dB for a detector level (linear).
+struct GainCurve
+{
+    float threshold;
+    float slope;
+    float kneeWidth;
+
+    float reductionAt(float level) const noexcept { return kneeReduction(levelDb(level) - threshold, slope, kneeWidth); }
+};
 } // namespace duzazederu::dynamics

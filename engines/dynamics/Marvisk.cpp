@@ -58,13 +58,12 @@ void DynamicsEngine::marvisk(const float* p, dynamics::Span span) noexcept
         float* left = chunk.left;
         float* right = chunk.right;
 
-        Chunk dryL, dryR, xL, xR, meanSquare;
+        const DryChunk dry(chunk);
+        Chunk xL, xR, meanSquare;
         for (std::size_t i = 0; i < n; ++i)
         {
-            dryL[i] = guardInput(left[i]);
-            dryR[i] = guardInput(right[i]);
-            xL[i] = dryL[i] * driveGain * tilt;
-            xR[i] = dryR[i] * driveGain / tilt;
+            xL[i] = dry.left[i] * driveGain * tilt;
+            xR[i] = dry.right[i] * driveGain / tilt;
             meanSquare[i] = 0.5f * (xL[i] * xL[i] + xR[i] * xR[i]);
         }
 
@@ -121,8 +120,8 @@ void DynamicsEngine::marvisk(const float* p, dynamics::Span span) noexcept
             smoothers[1] = flushed(kept * kept * smoothers[1] + (halfStepShare * halfStepR[i] + stepShare * stepR[i]));
             const float wetL = static_cast<float>(smoothers[0]) * makeup;
             const float wetR = static_cast<float>(smoothers[1]) * makeup;
-            left[i] = dryL[i] + (wetL - dryL[i]) * mix;
-            right[i] = dryR[i] + (wetR - dryR[i]) * mix;
+            left[i] = mixed(dry.left[i], wetL, mix);
+            right[i] = mixed(dry.right[i], wetR, mix);
         }
     });
     envelopes[0] = power;

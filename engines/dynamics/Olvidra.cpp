@@ -33,7 +33,7 @@ void DynamicsEngine::olvidra(const float* p, dynamics::Span span) noexcept
     bool open = gateOpen;
     std::int32_t held = holdCounter;
     runFrames(span, p[7] * 0.01f, [&](float l, float r) {
-        const float peak = std::max(std::fabs(l), std::fabs(r));
+        const float peak = stereoPeak(l, r);
         followFlushed(detector, peak, attackOrRelease(peak, detector, detectorAttack, detectorRelease));
         const float level = levelDb(detector);
 

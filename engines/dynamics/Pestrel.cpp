@@ -22,7 +22,7 @@ constexpr std::size_t bandPair = 0;
 void DynamicsEngine::pestrel(const float* p, dynamics::Span span) noexcept
 {
     using namespace dynamics;
-    const float threshold = p[1];
+    const GainCurve curve { p[1], slope, kneeWidth };
     const float range = p[2];
     const float listen = p[3];
     const float attack = coefficientFor(0, attackMs);
@@ -30,35 +30,32 @@ void DynamicsEngine::pestrel(const float* p, dynamics::Span span) noexcept
     const float mix = p[6] * 0.01f;
     designPair(bandPair, BiquadKind::bandPass, p[0], p[4], 0.0);
 
-    const auto reductionFor = [=](float envelope) {
-        return std::min(kneeReduction(levelDb(envelope) - threshold, slope, kneeWidth), range);
-    };
+    const auto reductionFor = [=](float envelope) { return std::min(curve.reductionAt(envelope), range); };
 
     // envelope 0: the band's level follower.
     float envelope = envelopes[0];
     forEachChunk(span, [&](Span chunk) {
         const auto n = static_cast<std::size_t>(chunk.frames);
-        Chunk dryL, dryR, bandL, bandR, level;
+        const DryChunk dry(chunk);
+        Chunk bandL, bandR, level;
         for (std::size_t i = 0; i < n; ++i)
         {
-            dryL[i] = guardInput(chunk.left[i]);
-            dryR[i] = guardInput(chunk.right[i]);
-            const StereoSample band = filterPair(bandPair, dryL[i], dryR[i]);
+            const StereoSample band = filterPair(bandPair, dry.left[i], dry.right[i]);
             bandL[i] = band.left;
             bandR[i] = band.right;
-            const float bandPeak = std::max(std::fabs(band.left), std::fabs(band.right));
+            const float bandPeak = stereoPeak(band.left, band.right);
             followFlushed(envelope, bandPeak, attackOrRelease(bandPeak, envelope, attack, release));
             level[i] = envelope;
         }
         for (std::size_t i = 0; i < n; ++i)
         {
             const float cut = 1.0f - decibelsToGain(-reductionFor(level[i]));
-            const float yL = dryL[i] - cut * bandL[i];
-            const float yR = dryR[i] - cut * bandR[i];
+            const float yL = dry.left[i] - cut * bandL[i];
+            const float yR = dry.right[i] - cut * bandR[i];
             const float wetL = yL + (bandL[i] - yL) * listen;
             const float wetR = yR + (bandR[i] - yR) * listen;
-            chunk.left[i] = dryL[i] + (wetL - dryL[i]) * mix;
-            chunk.right[i] = dryR[i] + (wetR - dryR[i]) * mix;
+            chunk.left[i] = mixed(dry.left[i], wetL, mix);
+            chunk.right[i] = mixed(dry.right[i], wetR, mix);
         }
     });
     envelopes[0] = envelope;

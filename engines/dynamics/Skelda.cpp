@@ -29,8 +29,8 @@ void DynamicsEngine::skelda(const float* p, dynamics::Span span) noexcept
     using namespace dynamics;
     const float cLow = crossoverFor(0, p[0]);
     const float cHigh = crossoverFor(1, p[1]);
-    const float thresholds[3] = { p[2], p[3], p[4] };
     const float slope = ratioSlope(p[5]);
+    const GainCurve curves[3] = { { p[2], slope, kneeWidth }, { p[3], slope, kneeWidth }, { p[4], slope, kneeWidth } };
     const float makeupGain = gainFor(0, p[6]);
     const float mix = p[7] * 0.01f;
     const float attacks[3] = { coefficientFor(0, lowTimes.attackMs), coefficientFor(2, upperTimes.attackMs),
@@ -38,23 +38,17 @@ void DynamicsEngine::skelda(const float* p, dynamics::Span span) noexcept
     const float releases[3] = { coefficientFor(1, lowTimes.releaseMs), coefficientFor(3, upperTimes.releaseMs),
                                 coefficientFor(3, upperTimes.releaseMs) };
 
-    const auto reductionFor = [&](std::size_t band, float envelope) {
-        return kneeReduction(levelDb(envelope) - thresholds[band], slope, kneeWidth);
-    };
-
     // envelopes 0 to 2: the band level followers, low to high.
     std::array<float, 3> levels { envelopes[0], envelopes[1], envelopes[2] };
     std::array<float, 4> memories = crossoverMemories;
     forEachChunk(span, [&](Span chunk) {
         const auto n = static_cast<std::size_t>(chunk.frames);
-        Chunk dryL, dryR;
+        const DryChunk dry(chunk);
         std::array<Chunk, 3> bandL, bandR, bandLevel;
         for (std::size_t i = 0; i < n; ++i)
         {
-            dryL[i] = guardInput(chunk.left[i]);
-            dryR[i] = guardInput(chunk.right[i]);
-            const ThreeBands left = splitThreeBands(dryL[i], memories[0], memories[1], cLow, cHigh);
-            const ThreeBands right = splitThreeBands(dryR[i], memories[2], memories[3], cLow, cHigh);
+            const ThreeBands left = splitThreeBands(dry.left[i], memories[0], memories[1], cLow, cHigh);
+            const ThreeBands right = splitThreeBands(dry.right[i], memories[2], memories[3], cLow, cHigh);
             bandL[0][i] = left.low;
             bandL[1][i] = left.mid;
             bandL[2][i] = left.high;
@@ -63,7 +57,7 @@ void DynamicsEngine::skelda(const float* p, dynamics::Span span) noexcept
             bandR[2][i] = right.high;
             for (std::size_t k = 0; k < 3; ++k)
             {
-                const float bandPeak = std::max(std::fabs(bandL[k][i]), std::fabs(bandR[k][i]));
+                const float bandPeak = stereoPeak(bandL[k][i], bandR[k][i]);
                 followFlushed(levels[k], bandPeak, attackOrRelease(bandPeak, levels[k], attacks[k], releases[k]));
                 bandLevel[k][i] = levels[k];
             }
@@ -73,18 +67,19 @@ void DynamicsEngine::skelda(const float* p, dynamics::Span span) noexcept
         for (std::size_t k = 0; k < 3; ++k)
             for (std::size_t i = 0; i < n; ++i)
             {
-                const float bandGain = decibelsToGain(-reductionFor(k, bandLevel[k][i]));
+                const float bandGain = decibelsToGain(-curves[k].reductionAt(bandLevel[k][i]));
                 sumL[i] += bandL[k][i] * bandGain;
                 sumR[i] += bandR[k][i] * bandGain;
             }
         for (std::size_t i = 0; i < n; ++i)
         {
-            chunk.left[i] = dryL[i] + (sumL[i] * makeupGain - dryL[i]) * mix;
-            chunk.right[i] = dryR[i] + (sumR[i] * makeupGain - dryR[i]) * mix;
+            chunk.left[i] = mixed(dry.left[i], sumL[i] * makeupGain, mix);
+            chunk.right[i] = mixed(dry.right[i], sumR[i] * makeupGain, mix);
         }
     });
     std::copy(levels.begin(), levels.end(), envelopes.begin());
     crossoverMemories = memories;
-    setReduction(std::max({ reductionFor(0, levels[0]), reductionFor(1, levels[1]), reductionFor(2, levels[2]), 0.0f }));
+    setReduction(std::max({ curves[0].reductionAt(levels[0]), curves[1].reductionAt(levels[1]),
+                            curves[2].reductionAt(levels[2]), 0.0f }));
 }
 } // namespace duzazederu

@@ -51,21 +51,20 @@ void DynamicsEngine::tovrel(const float* p, dynamics::Span span) noexcept
     float fedBack = feedbackLevel;
     forEachChunk(span, [&](Span chunk) {
         const auto n = static_cast<std::size_t>(chunk.frames);
-        Chunk dryL, dryR, yL, yR;
+        const DryChunk dry(chunk);
+        Chunk yL, yR;
         for (std::size_t i = 0; i < n; ++i)
         {
-            dryL[i] = guardInput(chunk.left[i]);
-            dryR[i] = guardInput(chunk.right[i]);
             followFlushed(envelope, fedBack, attackOrRelease(fedBack, envelope, attack, release));
             const auto reductionGain = static_cast<float>(fastmath::exp2InRange(reductionOctaves(envelope)));
-            yL[i] = dryL[i] * drive * reductionGain;
-            yR[i] = dryR[i] * drive * reductionGain;
-            fedBack = std::max(std::fabs(yL[i]), std::fabs(yR[i]));
+            yL[i] = dry.left[i] * drive * reductionGain;
+            yR[i] = dry.right[i] * drive * reductionGain;
+            fedBack = stereoPeak(yL[i], yR[i]);
         }
         for (std::size_t i = 0; i < n; ++i)
         {
-            chunk.left[i] = dryL[i] + (iron(yL[i], colour) * makeup - dryL[i]) * mix;
-            chunk.right[i] = dryR[i] + (iron(yR[i], colour) * makeup - dryR[i]) * mix;
+            chunk.left[i] = mixed(dry.left[i], iron(yL[i], colour) * makeup, mix);
+            chunk.right[i] = mixed(dry.right[i], iron(yR[i], colour) * makeup, mix);
         }
     });
     envelopes[0] = envelope;

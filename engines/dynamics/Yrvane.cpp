@@ -48,7 +48,7 @@ void DynamicsEngine::yrvane(const float* p, dynamics::Span span) noexcept
         const float l = guardInput(span.left[i]);
         const float r = guardInput(span.right[i]);
         limiterDelay[writeIndex] = { l, r };
-        peakTree.set(writeIndex, std::max(std::fabs(l), std::fabs(r)));
+        peakTree.set(writeIndex, stereoPeak(l, r));
 
         // The frame written latency frames ago.
         const std::size_t readIndex = writeIndex + 1 == length ? 0 : writeIndex + 1;

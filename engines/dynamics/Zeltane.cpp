@@ -30,20 +30,17 @@ void DynamicsEngine::zeltane(const float* p, dynamics::Span span) noexcept
     const float makeup = gainFor(0, p[5]);
     designPair(tonePair, BiquadKind::lowPass, p[4], butterworthQ, 0.0);
 
-    const float threshold = -12.0f - 0.36f * crush;
-    const float slope = ratioSlope(4.0f + 0.36f * crush);
-    const auto reductionFor = [=](float envelope) { return kneeReduction(levelDb(envelope) - threshold, slope, kneeWidth); };
+    const GainCurve curve { -12.0f - 0.36f * crush, ratioSlope(4.0f + 0.36f * crush), kneeWidth };
 
     // envelope 0: the peak follower.
     float envelope = envelopes[0];
     forEachChunk(span, [&](Span chunk) {
         const auto n = static_cast<std::size_t>(chunk.frames);
-        Chunk dryL, dryR, level;
+        const DryChunk dry(chunk);
+        Chunk level;
         for (std::size_t i = 0; i < n; ++i)
         {
-            dryL[i] = guardInput(chunk.left[i]);
-            dryR[i] = guardInput(chunk.right[i]);
-            const float peak = std::max(std::fabs(dryL[i]), std::fabs(dryR[i]));
+            const float peak = stereoPeak(dry.left[i], dry.right[i]);
             followFlushed(envelope, peak, attackOrRelease(peak, envelope, attack, sustain));
             level[i] = envelope;
         }
@@ -51,19 +48,19 @@ void DynamicsEngine::zeltane(const float* p, dynamics::Span span) noexcept
         Chunk saturatedL, saturatedR;
         for (std::size_t i = 0; i < n; ++i)
         {
-            const float compressorGain = decibelsToGain(0.24f * crush - reductionFor(level[i]));
-            saturatedL[i] = fastmath::lanes::tanh(saturationDrive * dryL[i] * compressorGain) / saturationDrive;
-            saturatedR[i] = fastmath::lanes::tanh(saturationDrive * dryR[i] * compressorGain) / saturationDrive;
+            const float compressorGain = decibelsToGain(0.24f * crush - curve.reductionAt(level[i]));
+            saturatedL[i] = fastmath::lanes::tanh(saturationDrive * dry.left[i] * compressorGain) / saturationDrive;
+            saturatedR[i] = fastmath::lanes::tanh(saturationDrive * dry.right[i] * compressorGain) / saturationDrive;
         }
 
         for (std::size_t i = 0; i < n; ++i)
         {
             const StereoSample filtered = filterPair(tonePair, saturatedL[i], saturatedR[i]);
-            chunk.left[i] = dryL[i] + (filtered.left * makeup - dryL[i]) * blend;
-            chunk.right[i] = dryR[i] + (filtered.right * makeup - dryR[i]) * blend;
+            chunk.left[i] = mixed(dry.left[i], filtered.left * makeup, blend);
+            chunk.right[i] = mixed(dry.right[i], filtered.right * makeup, blend);
         }
     });
     envelopes[0] = envelope;
-    setReduction(reductionFor(envelope));
+    setReduction(curve.reductionAt(envelope));
 }
 } // namespace duzazederu
