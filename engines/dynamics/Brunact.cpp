@@ -44,7 +44,8 @@ void DynamicsEngine::brunact(const float* p, dynamics::Span span) noexcept
     // envelope 0: the fast follower; envelope 1: the slow follower, released over "length".
     float fast = envelopes[0];
     float slow = envelopes[1];
-    forEachChunk(span, [&](Span chunk) {
+    for (const Span chunk : chunksOf(span))
+    {
         const auto n = static_cast<std::size_t>(chunk.frames);
         const DryChunk dry(chunk);
         Chunk fastLevel, slowLevel;
@@ -62,7 +63,7 @@ void DynamicsEngine::brunact(const float* p, dynamics::Span span) noexcept
             chunk.left[i] = mixed(dry.left[i], dry.left[i] * shapingGain * makeup, mix);
             chunk.right[i] = mixed(dry.right[i], dry.right[i] * shapingGain * makeup, mix);
         }
-    });
+    }
     envelopes[0] = fast;
     envelopes[1] = slow;
     setReduction(-shapingFor(fast, slow));

@@ -1,5 +1,7 @@
 #include "DynamicsEngine.h"
 
+#include "engines/common/FusedMultiplyAdd.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,7 +18,8 @@ double validRate(double sampleRate) noexcept
 }
 } // namespace
 
-DynamicsEngine::DynamicsEngine(std::int32_t id) : catalogId(id), parameters(buildDynamicsDescriptor(id))
+DynamicsEngine::DynamicsEngine(std::int32_t id)
+    : catalogId(id), fusedMultiplyAdd(fastmath::processorHasFusedMultiplyAdd()), parameters(buildDynamicsDescriptor(id))
 {
     resetSignalState();
 }

@@ -73,12 +73,38 @@ struct DryChunk
     Chunk right;
 };
 
-// work(chunk) for consecutive pieces of the span of at most chunkFrames frames.
-template <typename Work>
-void forEachChunk(Span span, Work&& work) noexcept
+// The span in consecutive pieces of at most chunkFrames frames: for (const Span chunk : chunksOf(span)).
+class ChunkRange
 {
-    for (std::int32_t first = 0; first < span.frames; first += chunkFrames)
-        work(Span { span.left + first, span.right + first, std::min(chunkFrames, span.frames - first) });
+public:
+    struct Iterator
+    {
+        Span span;
+        std::int32_t first;
+
+        Span operator*() const noexcept
+        {
+            return { span.left + first, span.right + first, std::min(chunkFrames, span.frames - first) };
+        }
+        Iterator& operator++() noexcept
+        {
+            first += chunkFrames;
+            return *this;
+        }
+        bool operator!=(const Iterator& end) const noexcept { return first < end.first; }
+    };
+
+    explicit ChunkRange(Span whole) noexcept : span(whole) {}
+    Iterator begin() const noexcept { return { span, 0 }; }
+    Iterator end() const noexcept { return { span, span.frames }; }
+
+private:
+    Span span;
+};
+
+inline ChunkRange chunksOf(Span span) noexcept
+{
+    return ChunkRange(span);
 }
 } // namespace dynamics
 
@@ -174,6 +200,8 @@ private:
     }
 
     std::int32_t catalogId;
+    // Whether the loops built for fused multiply-add run here.
+    bool fusedMultiplyAdd;
 
     double rate = 44100.0;
     std::int32_t latency = 0;

@@ -53,7 +53,8 @@ void DynamicsEngine::marvisk(const float* p, dynamics::Span span) noexcept
     float state = envelopes[2];
     std::array<double, 2> smoothers = outputSmoothers;
     std::array<float, 2> previous = previousSamples;
-    forEachChunk(span, [&](Span chunk) {
+    for (const Span chunk : chunksOf(span))
+    {
         const auto n = static_cast<std::size_t>(chunk.frames);
         float* left = chunk.left;
         float* right = chunk.right;
@@ -89,7 +90,7 @@ void DynamicsEngine::marvisk(const float* p, dynamics::Span span) noexcept
         Chunk reduced;
         for (std::size_t i = 0; i < n; ++i)
         {
-            followFlushed(state, target[i], target[i] > state ? attack : recoveryCoefficient[i]);
+            followFlushed(state, target[i], attackOrRelease(target[i], state, attack, recoveryCoefficient[i]));
             reduced[i] = state;
         }
 
@@ -123,7 +124,7 @@ void DynamicsEngine::marvisk(const float* p, dynamics::Span span) noexcept
             left[i] = mixed(dry.left[i], wetL, mix);
             right[i] = mixed(dry.right[i], wetR, mix);
         }
-    });
+    }
     envelopes[0] = power;
     envelopes[1] = slow;
     envelopes[2] = state;

@@ -34,7 +34,8 @@ void DynamicsEngine::pestrel(const float* p, dynamics::Span span) noexcept
 
     // envelope 0: the band's level follower.
     float envelope = envelopes[0];
-    forEachChunk(span, [&](Span chunk) {
+    for (const Span chunk : chunksOf(span))
+    {
         const auto n = static_cast<std::size_t>(chunk.frames);
         const DryChunk dry(chunk);
         Chunk bandL, bandR, level;
@@ -57,7 +58,7 @@ void DynamicsEngine::pestrel(const float* p, dynamics::Span span) noexcept
             chunk.left[i] = mixed(dry.left[i], wetL, mix);
             chunk.right[i] = mixed(dry.right[i], wetR, mix);
         }
-    });
+    }
     envelopes[0] = envelope;
     setReduction(reductionFor(envelope));
 }

@@ -29,7 +29,8 @@ void DynamicsEngine::quendra(const float* p, dynamics::Span span) noexcept
 
     // envelope 0: the level follower.
     float envelope = envelopes[0];
-    forEachChunk(span, [&](Span chunk) {
+    for (const Span chunk : chunksOf(span))
+    {
         const auto n = static_cast<std::size_t>(chunk.frames);
         const DryChunk dry(chunk);
         Chunk level;
@@ -46,7 +47,7 @@ void DynamicsEngine::quendra(const float* p, dynamics::Span span) noexcept
             chunk.left[i] = mixed(dry.left[i], dry.left[i] * reductionGain * makeupGain, mix);
             chunk.right[i] = mixed(dry.right[i], dry.right[i] * reductionGain * makeupGain, mix);
         }
-    });
+    }
     envelopes[0] = envelope;
     setReduction(curve.reductionAt(envelope));
 }

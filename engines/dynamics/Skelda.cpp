@@ -41,7 +41,8 @@ void DynamicsEngine::skelda(const float* p, dynamics::Span span) noexcept
     // envelopes 0 to 2: the band level followers, low to high.
     std::array<float, 3> levels { envelopes[0], envelopes[1], envelopes[2] };
     std::array<float, 4> memories = crossoverMemories;
-    forEachChunk(span, [&](Span chunk) {
+    for (const Span chunk : chunksOf(span))
+    {
         const auto n = static_cast<std::size_t>(chunk.frames);
         const DryChunk dry(chunk);
         std::array<Chunk, 3> bandL, bandR, bandLevel;
@@ -76,7 +77,7 @@ void DynamicsEngine::skelda(const float* p, dynamics::Span span) noexcept
             chunk.left[i] = mixed(dry.left[i], sumL[i] * makeupGain, mix);
             chunk.right[i] = mixed(dry.right[i], sumR[i] * makeupGain, mix);
         }
-    });
+    }
     std::copy(levels.begin(), levels.end(), envelopes.begin());
     crossoverMemories = memories;
     setReduction(std::max({ curves[0].reductionAt(levels[0]), curves[1].reductionAt(levels[1]),

@@ -34,7 +34,8 @@ void DynamicsEngine::zeltane(const float* p, dynamics::Span span) noexcept
 
     // envelope 0: the peak follower.
     float envelope = envelopes[0];
-    forEachChunk(span, [&](Span chunk) {
+    for (const Span chunk : chunksOf(span))
+    {
         const auto n = static_cast<std::size_t>(chunk.frames);
         const DryChunk dry(chunk);
         Chunk level;
@@ -59,7 +60,7 @@ void DynamicsEngine::zeltane(const float* p, dynamics::Span span) noexcept
             chunk.left[i] = mixed(dry.left[i], filtered.left * makeup, blend);
             chunk.right[i] = mixed(dry.right[i], filtered.right * makeup, blend);
         }
-    });
+    }
     envelopes[0] = envelope;
     setReduction(curve.reductionAt(envelope));
 }
