@@ -14,8 +14,8 @@
 //   over several voices can run them side by side.
 // - float in, float out, for the signal: tanh within one unit in the last place for one sample at a time,
 //   and in namespace lanes exp, tanh, atan and the triangle fold for loops over several samples at once.
-// - log2 of a float, in double and without a division, for levels in dB.
 //   Float coefficients from Cephes (S. Moshier).
+// - log2 of a float, in double and without a division, for levels in dB.
 // Polynomials are evaluated by Estrin's scheme (pairs, then pairs of pairs) for short dependency chains;
 // the double ones are Chebyshev fits.
 namespace duzazederu::fastmath
@@ -149,20 +149,14 @@ inline float tanhSaturating(float magnitude, float x) noexcept
 }
 } // namespace detail
 
-// 2^x within 2e-10 (relative), exact at the integers, for x already within [-1022, 1024]: exp2 without its
-// range checks, for chains whose every step counts.
-inline double exp2InRange(double x) noexcept
-{
-    const double shifted = x + detail::roundingShift;
-    const double n = shifted - detail::roundingShift;
-    return detail::powerOfTwo(shifted) * detail::twoToFraction(x - n);
-}
-
 // 2^x within 2e-10 (relative), exact at the integers. Below -1022 the answer is 2^-1022, the smallest
 // normal double, which counts as zero wherever it is used; from 1023.5 on it is +inf; NaN gives NaN.
 inline double exp2(double x) noexcept
 {
-    return exp2InRange(std::min(std::max(x, -1022.0), 1024.0));
+    x = std::min(std::max(x, -1022.0), 1024.0);
+    const double shifted = x + detail::roundingShift;
+    const double n = shifted - detail::roundingShift;
+    return detail::powerOfTwo(shifted) * detail::twoToFraction(x - n);
 }
 
 // e^x within 2e-10 (relative): n = round(x / ln 2), r = x - n ln 2 with ln 2 split in two so that n ln 2 is

@@ -132,6 +132,10 @@ public:
 
     double sampleRate() const noexcept { return rate; }
 
+    // Runs the loops built for the baseline processor even where those for fused multiply-add could run, so
+    // that both builds can be heard side by side on one machine.
+    void useBaselineBuild() noexcept { fusedMultiplyAdd = false; }
+
 private:
     void resetSignalState() noexcept;
     void forgetDerivedValues() noexcept;

@@ -2,6 +2,7 @@
 
 #include "GainComputer.h"
 #include "engines/common/FastMath.h"
+#include "engines/common/FusedMultiplyAdd.h"
 
 #include <algorithm>
 #include <array>
@@ -19,40 +20,51 @@ namespace
 constexpr float kneeWidth = 12.0f;
 constexpr float slowAttackMs = 100.0f;
 constexpr double warmthSmoothing = 0.65;
-} // namespace
+constexpr double kept = 1.0 - warmthSmoothing;
+
+// What a span's frames share, from the parameter values.
+struct Controls
+{
+    float driveGain;
+    float tilt;
+    float threshold;
+    float recovery;
+    float attack;
+    float release;
+    float slowAttack;
+    float slowRelease;
+    float drive;
+    float makeup;
+    float mix;
+    double sampleRate;
+    double stepShare;
+    double halfStepShare;
+};
+
+// envelope 0: the mean square, over the attack and recovery times; envelope 1: the slow follower of the RMS
+// level, up in 100 ms, down in three times the recovery; envelope 2: the reduction state in dB, which recovers
+// more slowly after loud passages. Then the warmth stage's smoothers and last samples.
+struct Memory
+{
+    float power;
+    float slow;
+    float state;
+    std::array<double, 2> smoothers;
+    std::array<float, 2> previous;
+};
 
 // Per channel the warmth stage takes two smoothing steps a frame, h <- h + 0.65 (tanh(k (p + y) / 2) / k - h)
 // and then h <- h + 0.65 (tanh(k y) / k - h), p the previous sample: the half-step softens the stage's edges.
 // The tanh run in float, the smoothing in double, where the two steps fold into one,
 // h <- 0.35^2 h + 0.35 0.65 u + 0.65 v with u and v the two tanh / k.
-void DynamicsEngine::marvisk(const float* p, dynamics::Span span) noexcept
+HALVO_INLINE_INTO_EACH_BUILD void compress(const Controls& c, Memory& memory, dynamics::Span span) noexcept
 {
     using namespace dynamics;
-    const float driveGain = gainFor(0, p[0]);
-    const float threshold = p[1];
-    const float recovery = p[2];
-    const float tilt = balanceGain.get(p[3], halfDecibelsToGain);
-    const float attack = coefficientFor(0, p[4]);
-    const float release = coefficientFor(1, recovery);
-    const float slowAttack = coefficientFor(2, slowAttackMs);
-    const float slowRelease = coefficientFor(3, 3.0f * recovery);
-    const float drive = 1.0f + 3.0f * p[5];
-    const double k = drive;
-    const float makeup = gainFor(1, p[6]);
-    const float mix = p[7] * 0.01f;
-    const double sampleRate = rate;
-    constexpr double kept = 1.0 - warmthSmoothing;
-    const double stepShare = warmthSmoothing / k;
-    const double halfStepShare = kept * stepShare;
-
-    // envelope 0: the mean square, over the attack and recovery times; envelope 1: the slow follower of the
-    // RMS level, up in 100 ms, down in three times the recovery; envelope 2: the reduction state in dB, which
-    // recovers more slowly after loud passages.
-    float power = envelopes[0];
-    float slow = envelopes[1];
-    float state = envelopes[2];
-    std::array<double, 2> smoothers = outputSmoothers;
-    std::array<float, 2> previous = previousSamples;
+    float power = memory.power;
+    float slow = memory.slow;
+    float state = memory.state;
+    std::array<double, 2> smoothers = memory.smoothers;
+    std::array<float, 2> previous = memory.previous;
     for (const Span chunk : chunksOf(span))
     {
         const auto n = static_cast<std::size_t>(chunk.frames);
@@ -63,17 +75,17 @@ void DynamicsEngine::marvisk(const float* p, dynamics::Span span) noexcept
         Chunk xL, xR, meanSquare;
         for (std::size_t i = 0; i < n; ++i)
         {
-            xL[i] = dry.left[i] * driveGain * tilt;
-            xR[i] = dry.right[i] * driveGain / tilt;
+            xL[i] = dry.left[i] * c.driveGain * c.tilt;
+            xR[i] = dry.right[i] * c.driveGain / c.tilt;
             meanSquare[i] = 0.5f * (xL[i] * xL[i] + xR[i] * xR[i]);
         }
 
         Chunk rms, slowLevel;
         for (std::size_t i = 0; i < n; ++i)
         {
-            followFlushed(power, meanSquare[i], attackOrRelease(meanSquare[i], power, attack, release));
+            followFlushed(power, meanSquare[i], attackOrRelease(meanSquare[i], power, c.attack, c.release));
             rms[i] = std::sqrt(power);
-            followFlushed(slow, rms[i], attackOrRelease(rms[i], slow, slowAttack, slowRelease));
+            followFlushed(slow, rms[i], attackOrRelease(rms[i], slow, c.slowAttack, c.slowRelease));
             slowLevel[i] = slow;
         }
 
@@ -81,16 +93,16 @@ void DynamicsEngine::marvisk(const float* p, dynamics::Span span) noexcept
         Chunk target, recoveryCoefficient;
         for (std::size_t i = 0; i < n; ++i)
         {
-            const float overshoot = levelDb(rms[i]) - threshold;
+            const float overshoot = levelDb(rms[i]) - c.threshold;
             const float ratio = 1.25f + 3.75f * (1.0f - fastmath::lanes::exp(-std::max(overshoot, 0.0f) * (1.0f / 18.0f)));
             target[i] = kneeReduction(overshoot, ratioSlope(ratio), kneeWidth);
-            recoveryCoefficient[i] = followerCoefficient(recovery * (1.0f + slowLevel[i]), sampleRate);
+            recoveryCoefficient[i] = followerCoefficient(c.recovery * (1.0f + slowLevel[i]), c.sampleRate);
         }
 
         Chunk reduced;
         for (std::size_t i = 0; i < n; ++i)
         {
-            followFlushed(state, target[i], attackOrRelease(target[i], state, attack, recoveryCoefficient[i]));
+            followFlushed(state, target[i], attackOrRelease(target[i], state, c.attack, recoveryCoefficient[i]));
             reduced[i] = state;
         }
 
@@ -109,27 +121,62 @@ void DynamicsEngine::marvisk(const float* p, dynamics::Span span) noexcept
         Chunk halfStepL, halfStepR, stepL, stepR;
         for (std::size_t i = 0; i < n; ++i)
         {
-            halfStepL[i] = fastmath::lanes::tanh(drive * (yL[i] + yL[i + 1]) * 0.5f);
-            halfStepR[i] = fastmath::lanes::tanh(drive * (yR[i] + yR[i + 1]) * 0.5f);
-            stepL[i] = fastmath::lanes::tanh(drive * yL[i + 1]);
-            stepR[i] = fastmath::lanes::tanh(drive * yR[i + 1]);
+            halfStepL[i] = fastmath::lanes::tanh(c.drive * (yL[i] + yL[i + 1]) * 0.5f);
+            halfStepR[i] = fastmath::lanes::tanh(c.drive * (yR[i] + yR[i + 1]) * 0.5f);
+            stepL[i] = fastmath::lanes::tanh(c.drive * yL[i + 1]);
+            stepR[i] = fastmath::lanes::tanh(c.drive * yR[i + 1]);
         }
 
         for (std::size_t i = 0; i < n; ++i)
         {
-            smoothers[0] = flushed(kept * kept * smoothers[0] + (halfStepShare * halfStepL[i] + stepShare * stepL[i]));
-            smoothers[1] = flushed(kept * kept * smoothers[1] + (halfStepShare * halfStepR[i] + stepShare * stepR[i]));
-            const float wetL = static_cast<float>(smoothers[0]) * makeup;
-            const float wetR = static_cast<float>(smoothers[1]) * makeup;
-            left[i] = mixed(dry.left[i], wetL, mix);
-            right[i] = mixed(dry.right[i], wetR, mix);
+            smoothers[0] = flushed(kept * kept * smoothers[0] + (c.halfStepShare * halfStepL[i] + c.stepShare * stepL[i]));
+            smoothers[1] = flushed(kept * kept * smoothers[1] + (c.halfStepShare * halfStepR[i] + c.stepShare * stepR[i]));
+            const float wetL = static_cast<float>(smoothers[0]) * c.makeup;
+            const float wetR = static_cast<float>(smoothers[1]) * c.makeup;
+            left[i] = mixed(dry.left[i], wetL, c.mix);
+            right[i] = mixed(dry.right[i], wetR, c.mix);
         }
     }
-    envelopes[0] = power;
-    envelopes[1] = slow;
-    envelopes[2] = state;
-    outputSmoothers = smoothers;
-    previousSamples = previous;
-    setReduction(state);
+    memory = { power, slow, state, smoothers, previous };
+}
+
+HALVO_FMA_BUILD void compressFused(const Controls& c, Memory& memory, dynamics::Span span) noexcept
+{
+    compress(c, memory, span);
+}
+
+void compressPlain(const Controls& c, Memory& memory, dynamics::Span span) noexcept
+{
+    compress(c, memory, span);
+}
+} // namespace
+
+void DynamicsEngine::marvisk(const float* p, dynamics::Span span) noexcept
+{
+    using namespace dynamics;
+    const float recovery = p[2];
+    const double k = 1.0f + 3.0f * p[5];
+    const Controls controls { gainFor(0, p[0]),
+                              balanceGain.get(p[3], halfDecibelsToGain),
+                              p[1],
+                              recovery,
+                              coefficientFor(0, p[4]),
+                              coefficientFor(1, recovery),
+                              coefficientFor(2, slowAttackMs),
+                              coefficientFor(3, 3.0f * recovery),
+                              static_cast<float>(k),
+                              gainFor(1, p[6]),
+                              p[7] * 0.01f,
+                              rate,
+                              warmthSmoothing / k,
+                              kept * (warmthSmoothing / k) };
+    Memory memory { envelopes[0], envelopes[1], envelopes[2], outputSmoothers, previousSamples };
+    (fusedMultiplyAdd ? compressFused : compressPlain)(controls, memory, span);
+    envelopes[0] = memory.power;
+    envelopes[1] = memory.slow;
+    envelopes[2] = memory.state;
+    outputSmoothers = memory.smoothers;
+    previousSamples = memory.previous;
+    setReduction(memory.state);
 }
 } // namespace duzazederu

@@ -2,6 +2,7 @@
 
 #include "engines/common/FastMath.h"
 #include "engines/common/FusedMultiplyAdd.h"
+#include "engines/common/TabledOctaves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ constexpr float deepestReduction = 72.0f;
 constexpr float ironDrive = 1.8f;
 
 // y blended towards tanh(1.8 y) / 1.8 by amount, in float.
-float iron(float y, float amount) noexcept
+HALVO_INLINE_INTO_EACH_BUILD float iron(float y, float amount) noexcept
 {
     const float saturated = fastmath::lanes::tanh(ironDrive * y) / ironDrive;
     return y + (saturated - y) * amount;
@@ -27,7 +28,8 @@ float iron(float y, float amount) noexcept
 // The reduction for the follower's level in octaves of gain, negative, 0 below the threshold:
 // (ratio - 1)(threshold - levelDb(e)) dB is (ratio - 1)(threshold / 6.02 - log2 e) octaves. Staying in octaves
 // keeps the frame-to-frame loop through the detector short. Below the threshold nothing depends on the level,
-// so levelDb's floor at -240 dB has nothing to do, and the held range needs no checks in 2^x.
+// so levelDb's floor at -240 dB has nothing to do (the log2 of 0 reads -127). The logarithm and the power
+// come from tables, whose lookups run beside the loop's arithmetic.
 struct Detector
 {
     float drive;
@@ -39,41 +41,60 @@ struct Detector
     {
         constexpr double thresholdOctaves = threshold * dynamics::octavesPerDecibel;
         constexpr double deepestOctaves = deepestReduction * dynamics::octavesPerDecibel;
-        return std::max(std::min((thresholdOctaves - fastmath::log2OfFloat(envelope)) * slope, 0.0), -deepestOctaves);
+        return std::max(std::min((thresholdOctaves - fastmath::tabled::log2(envelope)) * slope, 0.0), -deepestOctaves);
     }
 };
 
-// The detector loop over a chunk: the follower on the fed-back peak, the reduction gain and the compressed pair.
-HALVO_INLINE_INTO_EACH_BUILD void runDetector(const Detector& d, const dynamics::DryChunk& dry, std::size_t frames,
-                                              float& envelope, float& fedBack, dynamics::Chunk& yL,
-                                              dynamics::Chunk& yR) noexcept
+// What a span's frames share besides the detector.
+struct Output
+{
+    float makeup;
+    float colour;
+    float mix;
+};
+
+// The span, chunk by chunk: the detector loop (the follower on the fed-back peak, the reduction gain and the
+// compressed pair), then the iron stage and the output tail several frames side by side. envelope and
+// fedBack carry the detector from span to span.
+HALVO_INLINE_INTO_EACH_BUILD void compress(const Detector& d, const Output& o, dynamics::Span span, float& envelope,
+                                           float& fedBack) noexcept
 {
     using namespace dynamics;
     // In locals, so that the loop keeps them in registers rather than storing them with every frame.
     float level = envelope;
     float peak = fedBack;
-    for (std::size_t i = 0; i < frames; ++i)
+    for (const Span chunk : chunksOf(span))
     {
-        followFlushed(level, peak, attackOrRelease(peak, level, d.attack, d.release));
-        const auto reductionGain = static_cast<float>(fastmath::exp2InRange(d.reductionOctaves(level)));
-        yL[i] = dry.left[i] * d.drive * reductionGain;
-        yR[i] = dry.right[i] * d.drive * reductionGain;
-        peak = stereoPeak(yL[i], yR[i]);
+        const auto n = static_cast<std::size_t>(chunk.frames);
+        const DryChunk dry(chunk);
+        Chunk yL, yR;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            followFlushed(level, peak, attackOrRelease(peak, level, d.attack, d.release));
+            const auto reductionGain = static_cast<float>(fastmath::tabled::exp2(d.reductionOctaves(level)));
+            yL[i] = dry.left[i] * d.drive * reductionGain;
+            yR[i] = dry.right[i] * d.drive * reductionGain;
+            peak = stereoPeak(yL[i], yR[i]);
+        }
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            chunk.left[i] = mixed(dry.left[i], iron(yL[i], o.colour) * o.makeup, o.mix);
+            chunk.right[i] = mixed(dry.right[i], iron(yR[i], o.colour) * o.makeup, o.mix);
+        }
     }
     envelope = level;
     fedBack = peak;
 }
 
-HALVO_FMA_BUILD void runDetectorFused(const Detector& d, const dynamics::DryChunk& dry, std::size_t frames,
-                                      float& envelope, float& fedBack, dynamics::Chunk& yL, dynamics::Chunk& yR) noexcept
+HALVO_FMA_BUILD void compressFused(const Detector& d, const Output& o, dynamics::Span span, float& envelope,
+                                   float& fedBack) noexcept
 {
-    runDetector(d, dry, frames, envelope, fedBack, yL, yR);
+    compress(d, o, span, envelope, fedBack);
 }
 
-void runDetectorPlain(const Detector& d, const dynamics::DryChunk& dry, std::size_t frames, float& envelope,
-                      float& fedBack, dynamics::Chunk& yL, dynamics::Chunk& yR) noexcept
+void compressPlain(const Detector& d, const Output& o, dynamics::Span span, float& envelope, float& fedBack) noexcept
 {
-    runDetector(d, dry, frames, envelope, fedBack, yL, yR);
+    compress(d, o, span, envelope, fedBack);
 }
 } // namespace
 
@@ -82,28 +103,9 @@ void DynamicsEngine::tovrel(const float* p, dynamics::Span span) noexcept
     using namespace dynamics;
     const Detector detector { gainFor(0, p[0]), coefficientFor(0, p[1]), coefficientFor(1, p[2]),
                               static_cast<double>(p[3]) - 1.0 };
-    const float makeup = gainFor(1, p[4]);
-    const float colour = p[5];
-    const float mix = p[6] * 0.01f;
-    const auto run = fusedMultiplyAdd ? runDetectorFused : runDetectorPlain;
-
+    const Output output { gainFor(1, p[4]), p[5], p[6] * 0.01f };
     // envelope 0: the level follower on the fed-back peak.
-    float envelope = envelopes[0];
-    float fedBack = feedbackLevel;
-    for (const Span chunk : chunksOf(span))
-    {
-        const auto n = static_cast<std::size_t>(chunk.frames);
-        const DryChunk dry(chunk);
-        Chunk yL, yR;
-        run(detector, dry, n, envelope, fedBack, yL, yR);
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            chunk.left[i] = mixed(dry.left[i], iron(yL[i], colour) * makeup, mix);
-            chunk.right[i] = mixed(dry.right[i], iron(yR[i], colour) * makeup, mix);
-        }
-    }
-    envelopes[0] = envelope;
-    feedbackLevel = fedBack;
-    setReduction(static_cast<float>(-detector.reductionOctaves(envelope) * decibelsPerOctave));
+    (fusedMultiplyAdd ? compressFused : compressPlain)(detector, output, span, envelopes[0], feedbackLevel);
+    setReduction(static_cast<float>(-detector.reductionOctaves(envelopes[0]) * decibelsPerOctave));
 }
 } // namespace duzazederu

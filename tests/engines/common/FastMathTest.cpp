@@ -1,6 +1,7 @@
 // The fast functions against the exact ones: the largest error over a dense sweep of each stated domain,
 // the edges of the domains, and what each does with inputs outside them.
 #include "engines/common/FastMath.h"
+#include "engines/common/TabledOctaves.h"
 
 #include <gtest/gtest.h>
 
@@ -205,32 +206,64 @@ TEST(FastMathFloat, EdgesOfTheRanges)
     EXPECT_EQ(std::fabs(fastmath::lanes::tanh(std::numeric_limits<float>::quiet_NaN())), 1.0f);
 }
 
-TEST(FastMathFloat, Log2OfAFloatIsWithinItsBoundInDouble)
+// The largest error of a log2 of floats, in double, over every 97th float from the smallest normal one up
+// and the 10 000 floats on either side of 1: relative where |log2 x| < 1, absolute elsewhere.
+template <typename Log2>
+double largestLog2Error(Log2 log2)
 {
-    // Every 97th float from the smallest normal one up, and the floats next to 1 on both sides.
     double worst = 0.0;
+    const auto measure = [&](float x) {
+        const long double exact = std::log2(static_cast<long double>(x));
+        const double error = static_cast<double>(std::fabs(log2(x) - exact));
+        worst = std::max(worst, std::fabs(exact) < 1.0L ? error / static_cast<double>(std::fabs(exact)) : error);
+    };
     for (std::int32_t bits = 0x00800000; bits < 0x7f800000; bits += 97)
     {
         float x;
         std::memcpy(&x, &bits, sizeof x);
-        const long double exact = std::log2(static_cast<long double>(x));
-        const long double error = std::fabs(static_cast<long double>(fastmath::log2OfFloat(x)) - exact);
-        worst = std::max(worst, static_cast<double>(std::fabs(exact) < 1.0L ? error / std::fabs(exact) : error));
+        measure(x);
     }
-    for (float x = 1.0f, y = 1.0f, step = 0; step < 10000; ++step)
+    float above = 1.0f;
+    float below = 1.0f;
+    for (int step = 0; step < 10000; ++step)
     {
-        x = std::nextafter(x, 2.0f);
-        y = std::nextafter(y, 0.0f);
-        for (const float z : { x, y })
-        {
-            const long double exact = std::log2(static_cast<long double>(z));
-            worst = std::max(worst, static_cast<double>(std::fabs(fastmath::log2OfFloat(z) - exact) / std::fabs(exact)));
-        }
+        above = std::nextafter(above, 2.0f);
+        below = std::nextafter(below, 0.0f);
+        measure(above);
+        measure(below);
     }
-    EXPECT_LE(worst, 5.0e-9);
+    return worst;
+}
+
+TEST(FastMathFloat, Log2OfAFloatIsWithinItsBoundInDouble)
+{
+    EXPECT_LE(largestLog2Error([](float x) { return fastmath::log2OfFloat(x); }), 5.0e-9);
     EXPECT_EQ(fastmath::log2OfFloat(1.0f), 0.0);
     EXPECT_EQ(fastmath::log2OfFloat(1024.0f), 10.0);
     EXPECT_EQ(fastmath::log2OfFloat(std::numeric_limits<float>::min()), -126.0);
+}
+
+TEST(FastMathTabled, PowerOfTwoAndLog2AreWithinTheirBounds)
+{
+    double worst = 0.0;
+    for (double x = -1000.0; x <= 1000.0; x += 0.000731)
+    {
+        const long double exact = std::exp2(static_cast<long double>(x));
+        worst = std::max(worst, static_cast<double>(std::fabs((fastmath::tabled::exp2(x) - exact) / exact)));
+    }
+    EXPECT_LE(worst, 6.0e-10);
+    EXPECT_LE(largestLog2Error([](float x) { return fastmath::tabled::log2(x); }), 1.0e-9);
+}
+
+TEST(FastMathTabled, ExactAtPowersOfTwo)
+{
+    for (const int k : { -126, -40, -3, 0, 1, 10, 127 })
+    {
+        EXPECT_EQ(fastmath::tabled::log2(std::ldexp(1.0f, k)), static_cast<double>(k)) << k;
+        EXPECT_EQ(fastmath::tabled::exp2(static_cast<double>(k)), std::ldexp(1.0, k)) << k;
+    }
+    // Zero is below the normal range: it reads a finite, very low level rather than a meaningless one.
+    EXPECT_EQ(fastmath::tabled::log2(0.0f), -127.0);
 }
 
 // (2 / pi) asin(sin(pi c / 2)) is the triangle through the origin: c on [-1, 1], 2 - c on [1, 3], period 4.

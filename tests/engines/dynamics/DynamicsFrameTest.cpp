@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -233,6 +234,32 @@ TEST(DynamicsFrame, LoudAndSilentInputStaysFiniteAndEndsInSilence)
         }
         EXPECT_EQ(out.left.back(), 0.0f);
         EXPECT_EQ(out.right.back(), 0.0f);
+    }
+}
+TEST(DynamicsFrame, BothBuildsOfTheFeedbackAndRmsLoopsSoundAlike)
+{
+    // On a processor with fused multiply-add the engine runs the loops built for it; the baseline build must
+    // give the same sound within a float's rounding, through attack, compression and release.
+    for (const std::int32_t id : { 2, 4 })
+    {
+        DynamicsEngine chosen(id);
+        DynamicsEngine baseline(id);
+        baseline.useBaselineBuild();
+        chosen.prepare(48000.0, 512);
+        baseline.prepare(48000.0, 512);
+        const Values values = settings(id);
+        double largest = 0.0;
+        for (int n = 0; n < 48000; ++n)
+        {
+            const float level = n < 24000 ? 0.8f : 0.01f;
+            const auto x = static_cast<float>(level * std::sin(0.0571 * n));
+            float l1 = x, r1 = -0.5f * x, l2 = x, r2 = -0.5f * x;
+            chosen.process(&l1, &r1, values.data());
+            baseline.process(&l2, &r2, values.data());
+            largest = std::max({ largest, std::fabs(static_cast<double>(l1) - l2), std::fabs(static_cast<double>(r1) - r2) });
+        }
+        EXPECT_LT(largest, 1e-5) << "catalog id " << id;
+        EXPECT_NEAR(chosen.gainReduction(), baseline.gainReduction(), 1e-4) << "catalog id " << id;
     }
 }
 } // namespace
