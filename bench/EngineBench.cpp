@@ -1,13 +1,19 @@
-// The crossed stereo echo's engine alone, one frame per call as the Processor drives it, fed the same
-// noise and refilled the same way: its distance to "Processor/38/Veskaro" is the Processor's own work.
+// Engines alone, fed the same noise as the Processor benchmarks and refilled the same way:
+// - the crossed stereo echo's, one frame per call as its Model drives it: its distance to
+//   "Processor/38/Veskaro" is the Processor's own work;
+// - the two dynamics products whose loops are also built for AVX2 with fused multiply-add, in spans of 64
+//   frames, with the build the processor allows ("build:chosen") and with the baseline build, which is
+//   what a processor without those instructions runs ("build:baseline").
 #include "BlockSetup.h"
 
+#include "engines/dynamics/DynamicsEngine.h"
 #include "engines/time/TimeEngine.h"
 #include "plugin/catalog/Descriptor.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace
@@ -43,8 +49,46 @@ void processVeskaroEngine(benchmark::State& state)
     reportTimePerFrame(state);
 }
 
+void processDynamicsEngine(benchmark::State& state, std::int32_t catalogId, bool baseline)
+{
+    duzazederu::DynamicsEngine engine(catalogId);
+    if (baseline)
+        engine.useBaselineBuild();
+    engine.prepare(sampleRate, blockFrames);
+
+    const auto descriptor = duzazederu::buildProductDescriptor(catalogId);
+    std::array<float, duzazederu::maxParameters> values {};
+    for (int i = 0; i < descriptor.parameterCount; ++i)
+        values[static_cast<std::size_t>(i)] = descriptor.parameters[i].defaultValue;
+
+    const auto noiseLeft = makeNoise(1);
+    const auto noiseRight = makeNoise(2);
+    std::vector<float> left(blockFrames);
+    std::vector<float> right(blockFrames);
+    constexpr int spanFrames = 64;
+
+    for (auto _ : state)
+    {
+        std::copy(noiseLeft.begin(), noiseLeft.end(), left.begin());
+        std::copy(noiseRight.begin(), noiseRight.end(), right.begin());
+        for (int i = 0; i < blockFrames; i += spanFrames)
+            engine.processBlock(&left[static_cast<std::size_t>(i)], &right[static_cast<std::size_t>(i)], spanFrames,
+                                values.data());
+        benchmark::DoNotOptimize(left.data());
+        benchmark::ClobberMemory();
+    }
+    reportTimePerFrame(state);
+}
+
 const bool registered = [] {
     benchmark::RegisterBenchmark("Engine/38/Veskaro", processVeskaroEngine);
+    for (const std::int32_t id : { 2, 4 })
+        for (const bool baseline : { false, true })
+        {
+            const std::string name = "Engine/" + std::to_string(id) + "/" + duzazederu::buildProductDescriptor(id).name
+                + (baseline ? "/build:baseline" : "/build:chosen");
+            benchmark::RegisterBenchmark(name.c_str(), processDynamicsEngine, id, baseline);
+        }
     return true;
 }();
 } // namespace
