@@ -140,8 +140,9 @@ private:
     void resetSignalState() noexcept;
     void forgetDerivedValues() noexcept;
 
-    // The products, one per file. p holds the span's parameter values in descriptor order. Each runs its
-    // frames through runFrames and then sets the meter from its state after the last frame.
+    // The products, one per file. p holds the span's parameter values in descriptor order. Each derives what
+    // it needs from the values once, runs the span (frame by frame where a stage feeds back, a chunk of frames
+    // at a time elsewhere) and then sets the meter from its state after the last frame.
     void tovrel(const float* p, dynamics::Span span) noexcept;
     void quendra(const float* p, dynamics::Span span) noexcept;
     void marvisk(const float* p, dynamics::Span span) noexcept;
@@ -153,9 +154,9 @@ private:
     // The lookahead limiter writes its outputs itself.
     void yrvane(const float* p, dynamics::Span span) noexcept;
 
-    // wet(l, r) gives a frame's wet pair from its guarded dry pair; out = dry + (wet - dry) mix. Products
-    // keep their float states in locals across the span (the outputs are floats too, so states left in
-    // members would be stored and read back every frame).
+    // For a product that goes frame by frame throughout: wet(l, r) gives a frame's wet pair from its guarded
+    // dry pair; out = dry + (wet - dry) mix. Products keep their float states in locals across the span (the
+    // outputs are floats too, so states left in members would be stored and read back every frame).
     template <typename Wet>
     static void runFrames(dynamics::Span span, float mix, Wet&& wet) noexcept
     {
