@@ -46,6 +46,13 @@ inline const Tables& tables() noexcept
 }
 } // namespace detail
 
+// Builds the tables; an engine calls it when it is constructed, so that the audio thread never runs the
+// one-time set-up.
+inline void prepareTables() noexcept
+{
+    detail::tables();
+}
+
 // 2^x for x within [-1000, 1000].
 inline double exp2(double x) noexcept
 {

@@ -1,6 +1,7 @@
 #include "DynamicsEngine.h"
 
 #include "engines/common/FusedMultiplyAdd.h"
+#include "engines/common/TabledOctaves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,7 @@ double validRate(double sampleRate) noexcept
 DynamicsEngine::DynamicsEngine(std::int32_t id)
     : catalogId(id), fusedMultiplyAdd(fastmath::processorHasFusedMultiplyAdd()), parameters(buildDynamicsDescriptor(id))
 {
+    fastmath::tabled::prepareTables();
     resetSignalState();
 }
 
