@@ -22,40 +22,11 @@ using namespace halvo::bench;
 
 constexpr std::int32_t veskaroId = 38;
 
-void processVeskaroEngine(benchmark::State& state)
+// The timed loop: the product's defaults, the noise refilled before every block, and
+// render(left, right, values) over the block's 512 frames.
+template <typename Render>
+void timeBlocks(benchmark::State& state, std::int32_t catalogId, Render&& render)
 {
-    duzazederu::TimeEngine engine(veskaroId);
-    engine.prepare(sampleRate, blockFrames);
-
-    const auto descriptor = duzazederu::buildProductDescriptor(veskaroId);
-    std::array<float, duzazederu::maxParameters> values {};
-    for (int i = 0; i < descriptor.parameterCount; ++i)
-        values[static_cast<std::size_t>(i)] = descriptor.parameters[i].defaultValue;
-
-    const auto noiseLeft = makeNoise(1);
-    const auto noiseRight = makeNoise(2);
-    std::vector<float> left(blockFrames);
-    std::vector<float> right(blockFrames);
-
-    for (auto _ : state)
-    {
-        std::copy(noiseLeft.begin(), noiseLeft.end(), left.begin());
-        std::copy(noiseRight.begin(), noiseRight.end(), right.begin());
-        for (int i = 0; i < blockFrames; ++i)
-            engine.process(&left[static_cast<std::size_t>(i)], &right[static_cast<std::size_t>(i)], values.data());
-        benchmark::DoNotOptimize(left.data());
-        benchmark::ClobberMemory();
-    }
-    reportTimePerFrame(state);
-}
-
-void processDynamicsEngine(benchmark::State& state, std::int32_t catalogId, bool baseline)
-{
-    duzazederu::DynamicsEngine engine(catalogId);
-    if (baseline)
-        engine.useBaselineBuild();
-    engine.prepare(sampleRate, blockFrames);
-
     const auto descriptor = duzazederu::buildProductDescriptor(catalogId);
     std::array<float, duzazederu::maxParameters> values {};
     for (int i = 0; i < descriptor.parameterCount; ++i)
@@ -65,19 +36,39 @@ void processDynamicsEngine(benchmark::State& state, std::int32_t catalogId, bool
     const auto noiseRight = makeNoise(2);
     std::vector<float> left(blockFrames);
     std::vector<float> right(blockFrames);
-    constexpr int spanFrames = 64;
 
     for (auto _ : state)
     {
         std::copy(noiseLeft.begin(), noiseLeft.end(), left.begin());
         std::copy(noiseRight.begin(), noiseRight.end(), right.begin());
-        for (int i = 0; i < blockFrames; i += spanFrames)
-            engine.processBlock(&left[static_cast<std::size_t>(i)], &right[static_cast<std::size_t>(i)], spanFrames,
-                                values.data());
+        render(left.data(), right.data(), values.data());
         benchmark::DoNotOptimize(left.data());
         benchmark::ClobberMemory();
     }
     reportTimePerFrame(state);
+}
+
+void processVeskaroEngine(benchmark::State& state)
+{
+    duzazederu::TimeEngine engine(veskaroId);
+    engine.prepare(sampleRate, blockFrames);
+    timeBlocks(state, veskaroId, [&](float* left, float* right, const float* values) {
+        for (int i = 0; i < blockFrames; ++i)
+            engine.process(left + i, right + i, values);
+    });
+}
+
+void processDynamicsEngine(benchmark::State& state, std::int32_t catalogId, bool baseline)
+{
+    duzazederu::DynamicsEngine engine(catalogId);
+    if (baseline)
+        engine.useBaselineBuild();
+    engine.prepare(sampleRate, blockFrames);
+    constexpr int spanFrames = 64;
+    timeBlocks(state, catalogId, [&](float* left, float* right, const float* values) {
+        for (int i = 0; i < blockFrames; i += spanFrames)
+            engine.processBlock(left + i, right + i, spanFrames, values);
+    });
 }
 
 const bool registered = [] {
