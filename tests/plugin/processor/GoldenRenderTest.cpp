@@ -1,0 +1,268 @@
+// Every product's sound, pinned: each catalog product renders a fixed stereo programme (and, for the
+// instruments, a fixed MIDI part) through the Processor at its default settings and at moved settings
+// that glide halfway through, and the output's hash must stay what it was. A change of shape in the engines
+// must keep every sample bit for bit; a deliberate change of sound updates the hash here with the reason.
+//
+// The hashes hold for x86-64 with AVX2 and fused multiply-add, where the dynamics engine runs its fused
+// loops, and for this system's maths library.
+#include "ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace halvo::testing
+{
+namespace
+{
+constexpr int renderFrames = 96000;
+constexpr int hostBlock = 480;
+constexpr int glideFrame = 40000;
+
+// The programme: a click on each side, a burst of noise, two tones that grow past full scale, a quiet
+// tone, then two seconds' worth of silence less what came before, for the tails.
+struct Programme
+{
+    std::vector<float> left;
+    std::vector<float> right;
+};
+
+Programme makeProgramme()
+{
+    Programme p { std::vector<float>(renderFrames, 0.0f), std::vector<float>(renderFrames, 0.0f) };
+    p.left[0] = 1.0f;
+    p.right[100] = -0.8f;
+    std::uint32_t state = 12345u;
+    const auto noise = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) * (1.0f / 8388608.0f) - 1.0f;
+    };
+    for (int i = 1000; i < 6000; ++i)
+    {
+        p.left[static_cast<std::size_t>(i)] = 0.5f * noise();
+        p.right[static_cast<std::size_t>(i)] = 0.5f * noise();
+    }
+    constexpr double twoPi = 6.283185307179586;
+    for (int i = 10000; i < 40000; ++i)
+    {
+        const double t = i / testRate;
+        const auto swell = static_cast<float>((i - 10000) / 30000.0 * 1.6);
+        p.left[static_cast<std::size_t>(i)] = swell * static_cast<float>(std::sin(twoPi * 220.0 * t));
+        p.right[static_cast<std::size_t>(i)] = swell * static_cast<float>(std::sin(twoPi * 331.0 * t));
+    }
+    for (int i = 44000; i < 60000; ++i)
+    {
+        const double t = i / testRate;
+        p.left[static_cast<std::size_t>(i)] = 0.05f * static_cast<float>(std::sin(twoPi * 3000.0 * t));
+        p.right[static_cast<std::size_t>(i)] = 0.05f * static_cast<float>(std::sin(twoPi * 97.0 * t));
+    }
+    return p;
+}
+
+// The MIDI part: a chord, a held pedal, a bend up and back, a run of short notes that overflows the
+// voices, and releases.
+struct Event
+{
+    int frame;
+    juce::MidiMessage message;
+};
+
+std::vector<Event> makeMidiPart()
+{
+    std::vector<Event> events;
+    const auto add = [&events](int frame, juce::MidiMessage message) { events.push_back({ frame, message }); };
+    for (const int note : { 48, 60, 64, 67 })
+        add(0, juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(90 + note % 30)));
+    add(6000, juce::MidiMessage::controllerEvent(1, 64, 127));
+    for (const int note : { 48, 60, 64, 67 })
+        add(9000, juce::MidiMessage::noteOff(1, note));
+    add(15000, juce::MidiMessage::pitchWheel(1, 12000));
+    add(20000, juce::MidiMessage::pitchWheel(1, 8192));
+    add(24000, juce::MidiMessage::controllerEvent(1, 64, 0));
+    for (int k = 0; k < 20; ++k)
+    {
+        const int note = 36 + (k * 7) % 48;
+        add(26000 + 900 * k, juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(40 + 4 * k)));
+        add(26000 + 900 * k + 1500, juce::MidiMessage::noteOff(1, note));
+    }
+    add(52000, juce::MidiMessage::noteOn(1, 45, static_cast<juce::uint8>(127)));
+    add(53000, juce::MidiMessage::noteOn(1, 57, static_cast<juce::uint8>(64)));
+    add(70000, juce::MidiMessage::noteOff(1, 45));
+    add(71000, juce::MidiMessage::noteOff(1, 57));
+    return events;
+}
+
+// A setting a fraction of the way from each parameter's minimum to its maximum.
+void setAll(Processor& processor, float fraction)
+{
+    const auto& d = processor.descriptor;
+    for (int i = 0; i < d.parameterCount; ++i)
+    {
+        const auto& parameter = d.parameters[i];
+        setRaw(processor, parameter.id, parameter.minimum + (parameter.maximum - parameter.minimum) * fraction);
+    }
+}
+
+// FNV-1a over the bits of every output sample, left then right per frame.
+struct Hash
+{
+    std::uint64_t value = 14695981039346656037ull;
+
+    void add(float sample)
+    {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &sample, sizeof bits);
+        for (int byte = 0; byte < 4; ++byte)
+        {
+            value ^= (bits >> (8 * byte)) & 0xffu;
+            value *= 1099511628211ull;
+        }
+    }
+};
+
+enum class Setting
+{
+    defaults,
+    moved
+};
+
+// Defaults throughout, or 30% of every range from the start and a glide to 70% from glideFrame on.
+std::uint64_t render(std::int32_t catalogId, Setting setting)
+{
+    const auto processor = halvo::makeProcessor(catalogId);
+    if (setting == Setting::moved)
+        setAll(*processor, 0.3f);
+    processor->prepareToPlay(testRate, hostBlock);
+
+    static const Programme programme = makeProgramme();
+    static const std::vector<Event> part = makeMidiPart();
+    Hash hash;
+    for (int start = 0; start < renderFrames; start += hostBlock)
+    {
+        if (setting == Setting::moved && start == glideFrame)
+            setAll(*processor, 0.7f);
+        juce::AudioBuffer<float> buffer(2, hostBlock);
+        buffer.copyFrom(0, 0, programme.left.data() + start, hostBlock);
+        buffer.copyFrom(1, 0, programme.right.data() + start, hostBlock);
+        juce::MidiBuffer midi;
+        for (const auto& event : part)
+            if (event.frame >= start && event.frame < start + hostBlock)
+                midi.addEvent(event.message, event.frame - start);
+        processor->processBlock(buffer, midi);
+        for (int i = 0; i < hostBlock; ++i)
+        {
+            hash.add(buffer.getSample(0, i));
+            hash.add(buffer.getSample(1, i));
+        }
+    }
+    return hash.value;
+}
+
+struct Golden
+{
+    std::int32_t catalogId;
+    std::uint64_t defaults;
+    std::uint64_t moved;
+};
+
+constexpr Golden golden[] = {
+    { 2, 0x46bbb0856d4d351bull, 0xba1c418278b1587eull },
+    { 3, 0x54eb548964f9667cull, 0x5095c348f46972d3ull },
+    { 4, 0xe63d3cb3987fb6d0ull, 0xfea39c76910cb04bull },
+    { 5, 0xa3efe9d2c950ec6eull, 0xdcc78312c95ef4e7ull },
+    { 6, 0x098e8619346c60f7ull, 0x6c8beb525f534e9cull },
+    { 7, 0x2fdcdbc74c9c0b23ull, 0x229d1f21d0da842cull },
+    { 8, 0x77079ebf85925d8eull, 0x54d93f079e7df654ull },
+    { 9, 0x8b4873cc1c6d3779ull, 0x17c2193d40bf342eull },
+    { 10, 0xb44fbf21e0115c6bull, 0x6b1f7a8848a4b6bcull },
+    { 11, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 12, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 13, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 14, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 15, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 16, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 17, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 18, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 19, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 20, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 21, 0x37abb083f419ca21ull, 0x73cc26120b59022bull },
+    { 22, 0x34e18d6170dbf786ull, 0xbc0a1ffbaef48836ull },
+    { 23, 0x3070164b25d64aa0ull, 0x7d9cf9b9e3d34b8eull },
+    { 24, 0x61781ce398f267cdull, 0x648245427249583cull },
+    { 25, 0x02baab6495e4364aull, 0x192b7f78c6a82ffdull },
+    { 26, 0xec76db34cf5b0a48ull, 0xbe24dd4099b7bf0full },
+    { 27, 0x9a538697284f0d87ull, 0xe07671688b1bf136ull },
+    { 28, 0x4d7322e1d2c3394aull, 0x275fc3fa61d0f945ull },
+    { 29, 0x0dcf8b46fe3ded30ull, 0xbe1f6cc208b30445ull },
+    { 30, 0xc1c487a02bc91c11ull, 0x414303444c9bc640ull },
+    { 31, 0x54bb7d4ce3075263ull, 0xac4a60392b1efab3ull },
+    { 32, 0x8c88c7a241139dcbull, 0x693c75c932104dffull },
+    { 33, 0x5892d379442e5a58ull, 0x7d5fb0a44c83a3a3ull },
+    { 34, 0x13a3241df0568dcdull, 0xece620c86238a5f3ull },
+    { 35, 0x26bc2a8a748fa26dull, 0x2f3a6ecacf02c07cull },
+    { 36, 0x90e26de10b14dfa6ull, 0xaa76226d302bf081ull },
+    { 37, 0xe4e5d3625e67e6b9ull, 0x88b28aa2d659b455ull },
+    { 38, 0x161626ba878051f5ull, 0x0ee60810edf17d1full },
+    { 39, 0x0fdeabd00c461d55ull, 0x214b0bc0168bd0ccull },
+    { 40, 0x2b870db00fb22aa2ull, 0xec477ddf53e300afull },
+    { 41, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 42, 0x79085ba4a4c8aa69ull, 0x79085ba4a4c8aa69ull },
+    { 43, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 44, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 45, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 46, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 47, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 48, 0x8401a930157f8502ull, 0x8401a930157f8502ull },
+    { 49, 0x229d1f21d0da842cull, 0x6c26f479d54249dfull },
+    { 50, 0x50f2b8301d4e982cull, 0xdb0c2a4e5cc581dfull },
+    { 51, 0x50f2b8301d4e982cull, 0xdb0c2a4e5cc581dfull },
+    { 52, 0x229d1f21d0da842cull, 0x6c26f479d54249dfull },
+    { 53, 0x229d1f21d0da842cull, 0x6c26f479d54249dfull },
+    { 54, 0x229d1f21d0da842cull, 0x6c26f479d54249dfull },
+    { 55, 0x0537df9c34b20e25ull, 0x02be8b2ec39ee868ull },
+    { 56, 0xed18d16eb0d56029ull, 0x63edb6a4a05216c9ull },
+    { 57, 0xfbb65d7b4f89c1c5ull, 0x63e45032aaa04781ull },
+    { 58, 0x5f223d1784c94bc1ull, 0x88ed57e9e6b78859ull },
+    { 59, 0xb928f2d0e7a08325ull, 0xb928f2d0e7a08325ull },
+    { 60, 0xb928f2d0e7a08325ull, 0xb928f2d0e7a08325ull },
+    { 61, 0xb928f2d0e7a08325ull, 0xb928f2d0e7a08325ull },
+    { 62, 0xb928f2d0e7a08325ull, 0xb928f2d0e7a08325ull },
+};
+
+std::string row(std::int32_t catalogId, std::uint64_t defaults, std::uint64_t moved)
+{
+    char text[80];
+    std::snprintf(text, sizeof text, "{ %d, 0x%016llxull, 0x%016llxull },", catalogId, static_cast<unsigned long long>(defaults),
+                  static_cast<unsigned long long>(moved));
+    return text;
+}
+
+TEST(GoldenRender, EveryProductSoundsAsItDid)
+{
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the hashes were taken on x86-64";
+#else
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
+        GTEST_SKIP() << "the hashes were taken where the fused loops run";
+    const juce::ScopedJuceInitialiser_GUI juce; // parameter changes notify through the message manager
+    for (std::int32_t id = 2; id <= 62; ++id)
+    {
+        const std::uint64_t defaults = render(id, Setting::defaults);
+        const std::uint64_t moved = render(id, Setting::moved);
+        const auto* g = std::find_if(std::begin(golden), std::end(golden), [id](const Golden& r) { return r.catalogId == id; });
+        EXPECT_TRUE(g != std::end(golden) && defaults == g->defaults && moved == g->moved)
+            << "catalog id " << id << " sounds different; its row now reads " << row(id, defaults, moved);
+    }
+#endif
+}
+} // namespace
+} // namespace halvo::testing
