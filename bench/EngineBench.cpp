@@ -8,7 +8,7 @@
 
 #include "engines/dynamics/DynamicsEngine.h"
 #include "engines/time/TimeEngine.h"
-#include "plugin/catalog/Descriptor.h"
+#include "catalog/Catalog.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 
 #include "plugin/Engine.h"
 #include "plugin/ProcessorFactory.h"
-#include "plugin/catalog/Descriptor.h"
+#include "catalog/Catalog.h"
 
 #include <malloc.h>
 
@@ -16,9 +16,6 @@
 namespace
 {
 using namespace halvo::bench;
-
-constexpr std::int32_t firstProductId = 2;
-constexpr std::int32_t lastProductId = 62;
 
 double heapInUse()
 {
@@ -51,10 +48,10 @@ void measureMemory(benchmark::State& state, std::int32_t catalogId)
 
 // Named "Memory/<catalog id>/<product>", for example "Memory/38/Veskaro".
 const bool registered = [] {
-    for (std::int32_t id = firstProductId; id <= lastProductId; ++id)
+    for (const auto& product : duzazederu::catalog::products)
     {
-        const std::string name = "Memory/" + std::to_string(id) + "/" + duzazederu::buildProductDescriptor(id).name;
-        benchmark::RegisterBenchmark(name.c_str(), measureMemory, id)->Iterations(1);
+        const std::string name = "Memory/" + std::to_string(product.id) + "/" + product.name;
+        benchmark::RegisterBenchmark(name.c_str(), measureMemory, product.id)->Iterations(1);
     }
     return true;
 }();

@@ -3,7 +3,7 @@
 #include "BlockSetup.h"
 
 #include "plugin/ProcessorFactory.h"
-#include "plugin/catalog/Descriptor.h"
+#include "catalog/Catalog.h"
 
 #include <algorithm>
 #include <array>
@@ -15,15 +15,10 @@ namespace
 {
 using namespace halvo::bench;
 
-constexpr std::int32_t firstProductId = 2;
-constexpr std::int32_t lastProductId = 62;
-
 // Held through the timed loop so that an instrument has voices running, as under a player's hand: the
-// first four notes for every product, one note and all eight for the synthesisers' per-voice cost.
+// first four notes for every product, one note and all eight for an instrument's per-voice cost.
 constexpr std::array<int, 8> chord { 48, 55, 60, 64, 67, 71, 74, 77 };
 constexpr int usualHeldNotes = 4;
-constexpr std::int32_t firstSynthesiserId = 55;
-constexpr std::int32_t lastSynthesiserId = 58;
 
 void processProduct(benchmark::State& state, std::int32_t catalogId, int heldNotes)
 {
@@ -54,14 +49,15 @@ void processProduct(benchmark::State& state, std::int32_t catalogId, int heldNot
     reportTimePerFrame(state);
 }
 
-// Named "Processor/<catalog id>/<product>", for example "Processor/38/Veskaro", and for the synthesisers
+// Named "Processor/<catalog id>/<product>", for example "Processor/38/Veskaro", and for the instruments
 // also "Processor/<catalog id>/<product>/notes:<held notes>" with one and eight notes.
 const bool registered = [] {
-    for (std::int32_t id = firstProductId; id <= lastProductId; ++id)
+    for (const auto& product : duzazederu::catalog::products)
     {
-        const std::string name = "Processor/" + std::to_string(id) + "/" + duzazederu::buildProductDescriptor(id).name;
+        const std::int32_t id = product.id;
+        const std::string name = "Processor/" + std::to_string(id) + "/" + product.name;
         benchmark::RegisterBenchmark(name.c_str(), processProduct, id, usualHeldNotes);
-        if (id >= firstSynthesiserId && id <= lastSynthesiserId)
+        if (product.traits.midiInput)
         {
             for (const int heldNotes : { 1, 8 })
             {

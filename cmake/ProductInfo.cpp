@@ -1,19 +1,20 @@
-// Prints "name;family" of a catalog id at configure time, or "none" when the id names no product.
-#include "plugin/catalog/Descriptor.h"
+// Prints "name;family;takes MIDI;plug-in code" of a catalog id at configure time, or "none;first id;last id"
+// when the id names no product.
+#include "catalog/Catalog.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <iterator>
 
 int main(int argc, char** argv)
 {
     using namespace duzazederu;
     const int id = argc > 1 ? std::atoi(argv[1]) : 0;
-    const ProductDescriptor d = buildProductDescriptor(id);
-    const bool known = id >= 2 && id <= 62 && std::strcmp(d.name, "Unknown Instrument") != 0;
-    if (!known)
-        std::printf("none");
+    const Product* product = findProduct(id);
+    if (product == nullptr)
+        std::printf("none;%d;%d", catalog::products[0].id, catalog::products[std::size(catalog::products) - 1].id);
     else
-        std::printf("%s;%s", d.name, familyName(familyOf(id)));
+        std::printf("%s;%s;%s;Hv%02d", product->name, familyName(product->traits.family),
+                    product->traits.midiInput ? "TRUE" : "FALSE", id);
     return 0;
 }

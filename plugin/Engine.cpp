@@ -5,7 +5,7 @@
 #include "engines/dynamics/DynamicsEngine.h"
 #include "engines/instrument/InstrumentEngine.h"
 #include "engines/time/TimeEngine.h"
-#include "plugin/catalog/Descriptor.h"
+#include "catalog/Catalog.h"
 
 namespace halvo
 {

@@ -20,15 +20,15 @@ enum class FileOutcome
 juce::String outcomeTitle(FileOutcome outcome);
 juce::String outcomeMessage(FileOutcome outcome);
 
-// The choosers that lead to each action.
-struct ChooserSpec
+// The title and file patterns of the chooser that leads to each action.
+struct FileChooserPrompt
 {
     const char* title;
     const char* patterns;
 };
-inline constexpr ChooserSpec savePresetChooser { "Save Halvo preset", "*.halvopreset" };
-inline constexpr ChooserSpec loadPresetChooser { "Load Halvo preset", "*.halvopreset" };
-inline constexpr ChooserSpec loadImpulseResponseChooser { "Load cabinet impulse response", "*.wav;*.aiff;*.flac" };
+inline constexpr FileChooserPrompt savePresetChooser { "Save Halvo preset", "*.halvopreset" };
+inline constexpr FileChooserPrompt loadPresetChooser { "Load Halvo preset", "*.halvopreset" };
+inline constexpr FileChooserPrompt loadImpulseResponseChooser { "Load cabinet impulse response", "*.wav;*.aiff;*.flac" };
 inline constexpr const char* presetExtension = ".halvopreset";
 
 // Writes the processor's state to the chosen file with its extension replaced by ".halvopreset".

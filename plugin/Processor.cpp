@@ -39,10 +39,11 @@ inline float guardOutput(float x) noexcept
 }
 } // namespace
 
-juce::AudioProcessor::BusesProperties Processor::busesFor(std::int32_t id)
+// Products that play notes have no audio input.
+juce::AudioProcessor::BusesProperties Processor::busesFor(const duzazederu::Traits& productTraits)
 {
     BusesProperties buses;
-    if (id <= 54)
+    if (!productTraits.midiInput)
         buses = buses.withInput("Input", juce::AudioChannelSet::stereo(), true);
     return buses.withOutput("Output", juce::AudioChannelSet::stereo(), true);
 }
@@ -50,9 +51,10 @@ juce::AudioProcessor::BusesProperties Processor::busesFor(std::int32_t id)
 Processor::Processor(std::int32_t id) : Processor(id, makeEngine(id)) {}
 
 Processor::Processor(std::int32_t id, std::unique_ptr<Engine> productEngine)
-    : juce::AudioProcessor(busesFor(id)),
+    : juce::AudioProcessor(busesFor(duzazederu::traitsOf(id))),
       catalogId(id),
       descriptor(duzazederu::buildProductDescriptor(id)),
+      traits(duzazederu::traitsOf(id)),
       engine(std::move(productEngine)),
       parameters(*this, nullptr, "HalvoState", createParameterLayout(descriptor))
 {
@@ -74,7 +76,7 @@ void Processor::prepareToPlay(double sampleRate, int maximumBlockSize)
     analyser.analyserSampleRate.exchange(sampleRate);
     engine->prepare(sampleRate, maximumBlockSize);
     // The stored response follows every rate change, always resampled from the stored copy.
-    if (hasCabinet() && !impulseResponse.empty())
+    if (traits.cabinetResponse && !impulseResponse.empty())
         engine->setImpulseResponse(resampleImpulseResponse(impulseResponse, impulseResponseRate, sampleRate));
 
     engineLatency = engine->latencySamples();
@@ -119,7 +121,7 @@ void Processor::run(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bo
         return;
 
     const int n = buffer.getNumSamples();
-    if (isInstrument())
+    if (traits.midiInput)
     {
         buffer.clear();
         keyboardState.processNextMidiBuffer(midi, 0, n, true);
@@ -145,8 +147,8 @@ void Processor::run(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bo
     const auto lineLength = static_cast<std::uint32_t>(dryDelay[0].size());
     float* dryLeft = dryDelay[0].data();
     float* dryRight = dryDelay[1].data();
-    const bool pushAnalyser = isEqualiser();
-    const bool instrument = isInstrument();
+    const bool pushAnalyser = traits.equaliserView;
+    const bool instrument = traits.midiInput;
 
     auto event = midi.cbegin();
     const auto events = midi.cend();
@@ -304,14 +306,12 @@ void Processor::handleMidi(const std::uint8_t* data, int size)
 
 double Processor::getTailLengthSeconds() const
 {
-    if (catalogId >= 31 && catalogId <= 40)
-        return 30.0;
-    return isInstrument() ? 10.0 : 0.0;
+    return traits.tailSeconds;
 }
 
 bool Processor::acceptsMidi() const
 {
-    return isInstrument();
+    return traits.midiInput;
 }
 
 juce::AudioProcessorParameter* Processor::getBypassParameter() const
@@ -328,7 +328,7 @@ void Processor::getStateInformation(juce::MemoryBlock& destination)
 {
     auto state = parameters.copyState();
     state.setProperty("product", catalogId, nullptr);
-    if (hasCabinet() && !impulseResponse.empty())
+    if (traits.cabinetResponse && !impulseResponse.empty())
     {
         state.setProperty("cabinetIR", encodeImpulseResponse(impulseResponse), nullptr);
         state.setProperty("cabinetName", impulseResponseName, nullptr);
@@ -347,7 +347,7 @@ void Processor::setStateInformation(const void* data, int sizeInBytes)
     if (static_cast<int>(state.getProperty("product", catalogId)) != catalogId)
         return;
 
-    if (hasCabinet() && state.hasProperty("cabinetIR"))
+    if (traits.cabinetResponse && state.hasProperty("cabinetIR"))
         if (auto samples = decodeImpulseResponse(state["cabinetIR"].toString()))
         {
             const double rate = state.getProperty("cabinetRate", currentSampleRate);
@@ -388,6 +388,6 @@ bool Processor::isBusesLayoutSupported(const BusesLayout& layouts) const
     const auto output = layouts.getMainOutputChannelSet();
     if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
         return false;
-    return isInstrument() || layouts.getMainInputChannelSet() == output;
+    return traits.midiInput || layouts.getMainInputChannelSet() == output;
 }
 } // namespace halvo

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engine.h"
-#include "plugin/catalog/Descriptor.h"
+#include "catalog/Catalog.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -32,8 +32,6 @@ class Processor final : public juce::AudioProcessor
 public:
     static constexpr int waveformSize = 256;
     static constexpr std::uint32_t waveformDecimationFactor = 8;
-    // The one product that keeps a user's cabinet impulse response in its state.
-    static constexpr std::int32_t cabinetId = 53;
 
     explicit Processor(std::int32_t catalogId);
     // Runs the given engine in place of the catalog's, for tests that need a particular engine.
@@ -76,6 +74,7 @@ public:
 
     const std::int32_t catalogId;
     const duzazederu::ProductDescriptor descriptor;
+    const duzazederu::Traits traits;
 
 private:
     std::unique_ptr<Engine> engine;
@@ -99,12 +98,9 @@ public:
     juce::String impulseResponseName { "Original procedural cabinet" };
 
 private:
-    static BusesProperties busesFor(std::int32_t catalogId);
+    static BusesProperties busesFor(const duzazederu::Traits& traits);
     void run(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed);
     void handleMidi(const std::uint8_t* data, int size);
-    bool isInstrument() const noexcept { return duzazederu::isInstrument(catalogId); }
-    bool hasCabinet() const noexcept { return catalogId == cabinetId; }
-    bool isEqualiser() const noexcept { return duzazederu::isEqualiser(catalogId); }
 
     std::array<std::atomic<float>*, duzazederu::maxParameters> rawValues {};
     std::atomic<float>* bypassValue = nullptr;

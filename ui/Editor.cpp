@@ -2,6 +2,7 @@
 
 #include "Faceplate.h"
 #include "FaceplateLayout.h"
+#include "FaceplateSections.h"
 #include "Ink.h"
 
 #include <cmath>
@@ -16,24 +17,6 @@ const juce::Colour metalRail { 0xff252c2c };
 constexpr int railWidth = 30;
 constexpr int timerHz = 30;
 constexpr float keyboardWhiteKeys = 36.0f;
-
-// Products with vertical faders name their positions (descriptor order from 0); all else is a knob.
-bool isFader(std::int32_t catalogId, int position)
-{
-    const auto within = [position](int first, int last) { return position >= first && position <= last; };
-    switch (catalogId)
-    {
-        case 6: return within(0, 1);
-        case 9: return position == 0 || position == 3;
-        case 10: return within(2, 4);
-        case 15: return within(0, 5);
-        case 16: return within(0, 12);
-        case 17: return within(0, 3);
-        case 60: return within(5, 13);
-        case 61: return within(7, 12);
-        default: return false;
-    }
-}
 
 float levelInDecibels(float level)
 {
@@ -72,10 +55,11 @@ void paintWoodGrain(juce::Graphics& g, float x, int height)
     g.drawVerticalLine(static_cast<int>(x) + 29, 0.0f, static_cast<float>(height));
 }
 
-// The side rails, wood for the instruments and the rotary cabinet, dark metal for the rest.
+// The side rails, wood for the instruments and the products whose plan asks for it, dark metal for the rest.
 void paintRails(juce::Graphics& g, std::int32_t catalogId, int height)
 {
-    const bool wood = duzazederu::isInstrument(catalogId) || catalogId == 44;
+    const auto* plan = faceplatePlan(catalogId);
+    const bool wood = duzazederu::traitsOf(catalogId).midiInput || (plan != nullptr && plan->controls.woodRails);
     for (const float x : { 0.0f, 1070.0f })
     {
         g.setColour(wood ? woodRail : metalRail);
@@ -115,7 +99,7 @@ Editor::Editor(halvo::Processor& p) : juce::AudioProcessorEditor(p), processor(p
 
     const auto id = processor.catalogId;
     const auto& descriptor = processor.descriptor;
-    designHeight = buildFaceplateLayout(id, descriptor).contentBottom + (duzazederu::isInstrument(id) ? 125 : 45);
+    designHeight = buildFaceplateLayout(id, descriptor).contentBottom + (processor.traits.midiInput ? 125 : 45);
     backgroundImage = renderFaceplateTexture(designWidth, designHeight, juce::Colour(descriptor.accentColour), static_cast<std::int64_t>(id) * 1249);
     // The opaque rails go over the texture once, here: stroking their seventy grain lines on every
     // repaint would cost more than the rest of the faceplate together.
@@ -147,7 +131,7 @@ Editor::Editor(halvo::Processor& p) : juce::AudioProcessorEditor(p), processor(p
     if (auto* bypass = processor.parameters.getParameter("bypass"))
         bypassAttachment = std::make_unique<juce::ButtonParameterAttachment>(*bypass, bypassButton);
 
-    if (id == halvo::Processor::cabinetId)
+    if (processor.traits.cabinetResponse)
     {
         addAndMakeVisible(loadIrButton);
         loadIrButton.onClick = [this]
@@ -157,7 +141,7 @@ Editor::Editor(halvo::Processor& p) : juce::AudioProcessorEditor(p), processor(p
         };
     }
 
-    if (duzazederu::isInstrument(id))
+    if (processor.traits.midiInput)
     {
         keyboard = std::make_unique<juce::MidiKeyboardComponent>(processor.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard);
         keyboard->setAvailableRange(24, 96);
@@ -184,7 +168,7 @@ void Editor::addParameterControl(int index)
     const auto& parameter = processor.descriptor.parameters[index];
     const juce::String name(parameter.name);
 
-    auto slider = std::make_unique<juce::Slider>(isFader(processor.catalogId, index) ? juce::Slider::LinearVertical
+    auto slider = std::make_unique<juce::Slider>(isFader(faceplatePlan(processor.catalogId), index) ? juce::Slider::LinearVertical
                                                                                       : juce::Slider::RotaryHorizontalVerticalDrag,
                                                  juce::Slider::TextBoxBelow);
     slider->setTextBoxStyle(juce::Slider::TextBoxBelow, false, 115, 25);
@@ -225,10 +209,10 @@ void Editor::resetToDefaults()
     }
 }
 
-void Editor::chooseFile(const halvo::ChooserSpec& spec, int mode, std::function<halvo::FileOutcome(const juce::File&)> action)
+void Editor::chooseFile(const halvo::FileChooserPrompt& prompt, int mode, std::function<halvo::FileOutcome(const juce::File&)> action)
 {
-    fileChooser = std::make_unique<juce::FileChooser>(spec.title, juce::File::getSpecialLocation(juce::File::userDocumentsDirectory),
-                                                      spec.patterns, true);
+    fileChooser = std::make_unique<juce::FileChooser>(prompt.title, juce::File::getSpecialLocation(juce::File::userDocumentsDirectory),
+                                                      prompt.patterns, true);
     // The chooser may outlive the window: its answer is dropped when the editor has gone.
     juce::Component::SafePointer<Editor> editor(this);
     fileChooser->launchAsync(mode, [editor, action = std::move(action)](const juce::FileChooser& chooser)
@@ -302,7 +286,7 @@ void Editor::paint(juce::Graphics& g)
     paintFaceplate(g, id, descriptor, designHeight, levelInDecibels(processor.inputLevel.load()), levelInDecibels(processor.outputLevel.load()),
                    displayedReduction, waveform);
 
-    if (id == halvo::Processor::cabinetId)
+    if (processor.traits.cabinetResponse)
     {
         g.setColour(ink);
         g.setFont(12.0f);
@@ -321,8 +305,8 @@ void Editor::timerCallback()
     displayedReduction += (processor.reductionLevel.load() - displayedReduction) * 0.2f;
     // Only the meters, the waveform and the response name change between ticks; the controls repaint
     // themselves when their values move.
-    repaint(scaled(duzazederu::isEqualiser(processor.catalogId) ? juce::Rectangle<int>(55, 370, 990, 22) : juce::Rectangle<int>(50, 120, 1000, 132)));
-    if (processor.catalogId == halvo::Processor::cabinetId)
+    repaint(scaled(processor.traits.equaliserView ? juce::Rectangle<int>(55, 370, 990, 22) : juce::Rectangle<int>(50, 120, 1000, 132)));
+    if (processor.traits.cabinetResponse)
         repaint(scaled({ 55, designHeight - 47, 990, 18 }));
 }
 } // namespace halvohardware

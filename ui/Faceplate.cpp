@@ -1,6 +1,7 @@
 #include "Faceplate.h"
 
 #include "FaceplateLayout.h"
+#include "FaceplateSections.h"
 #include "FaceplateText.h"
 #include "Illustration.h"
 #include "Ink.h"
@@ -23,7 +24,7 @@ juce::String oneDecimal(float value)
     return juce::String(value, 1);
 }
 
-void paintSections(juce::Graphics& g, std::int32_t catalogId, const FaceplateLayout& layout, juce::Colour text, juce::Colour panel)
+void paintSections(juce::Graphics& g, const FaceplateLayout& layout, int markedSections, juce::Colour text, juce::Colour panel)
 {
     for (int s = 0; s < layout.sectionCount; ++s)
     {
@@ -40,8 +41,8 @@ void paintSections(juce::Graphics& g, std::int32_t catalogId, const FaceplateLay
         g.fillRect(r.getX() + 1.0f, r.getY() + 1.0f, r.getWidth() - 2.0f, 27.0f);
         g.setColour(text);
         drawCentredText(g, section.title, { section.bounds.getX() + 7, section.bounds.getY() + 3, section.bounds.getWidth() - 14, 23 }, 11.0f);
-        // The echo with four taps and the synthesiser with four operators mark those four panels.
-        if ((catalogId == 39 || catalogId == 57) && s < 4)
+        // A product with four taps or four operators marks those four panels.
+        if (s < markedSections)
         {
             g.setColour(text.withAlpha(0.22f));
             g.fillRect(r.getX() + 3.0f, r.getY() + 32.0f, 3.0f, r.getHeight() - 40.0f);
@@ -49,12 +50,12 @@ void paintSections(juce::Graphics& g, std::int32_t catalogId, const FaceplateLay
     }
 }
 
-void paintEqualiserReadout(juce::Graphics& g, std::int32_t catalogId, juce::Colour text, float inputDb, float outputDb, float reductionDb)
+void paintLevelReadout(juce::Graphics& g, duzazederu::MeterKind meter, juce::Colour text, float inputDb, float outputDb, float reductionDb)
 {
     const auto level = [](float db) { return oneDecimal(std::isfinite(db) ? db : -90.0f); };
     g.setColour(text);
     drawCentredText(g, "INPUT " + level(inputDb) + " dBFS    /    OUTPUT " + level(outputDb) + " dBFS", { 55, 370, 650, 22 }, 11.0f);
-    if (catalogId == 17)
+    if (meter == duzazederu::MeterKind::levelAndReductionReadout)
         drawCentredText(g, "AGGREGATE REDUCTION " + oneDecimal(shownReduction(reductionDb)) + " dB", { 705, 370, 340, 22 }, 11.0f);
 }
 
@@ -122,7 +123,8 @@ void paintFaceplate(juce::Graphics& g, std::int32_t catalogId, const duzazederu:
                     float inputDb, float outputDb, float reductionDb, const std::array<float, waveformPoints>& waveform)
 {
     const juce::Graphics::ScopedSaveState saved(g);
-    const int reserve = duzazederu::isInstrument(catalogId) ? 105 : 25; // the instruments' keyboard sits below
+    const auto& traits = duzazederu::traitsOf(catalogId);
+    const int reserve = traits.midiInput ? 105 : 25; // the on-screen keyboard sits below
     g.reduceClipRegion(50, 120, 1000, std::max(0, faceplateHeight - 120 - reserve));
 
     const auto layout = buildFaceplateLayout(catalogId, descriptor);
@@ -130,11 +132,13 @@ void paintFaceplate(juce::Graphics& g, std::int32_t catalogId, const duzazederu:
     const bool light = isLightFaceplate(accent);
     const auto text = inkColour(accent);
     const auto panel = light ? accent.interpolatedWith(juce::Colours::white, 0.22f) : accent.interpolatedWith(juce::Colour(0xff111c20), 0.35f);
-    paintSections(g, catalogId, layout, text, panel);
+    const auto* plan = faceplatePlan(catalogId);
+    paintSections(g, layout, plan != nullptr ? plan->controls.markedSections : 0, text, panel);
 
-    if (duzazederu::isEqualiser(catalogId))
+    // The spectrum view takes the display strip's place.
+    if (traits.equaliserView)
     {
-        paintEqualiserReadout(g, catalogId, text, inputDb, outputDb, reductionDb);
+        paintLevelReadout(g, traits.meter, text, inputDb, outputDb, reductionDb);
         return;
     }
 
@@ -142,7 +146,7 @@ void paintFaceplate(juce::Graphics& g, std::int32_t catalogId, const duzazederu:
     g.fillRoundedRectangle(50.0f, 120.0f, 1000.0f, 132.0f, 7.0f);
     paintIllustration(g, catalogId);
 
-    if (catalogId >= 2 && catalogId <= 10)
+    if (traits.meter == duzazederu::MeterKind::gainReduction)
         paintReductionMeter(g, reductionDb);
     else
         paintWaveform(g, waveform);

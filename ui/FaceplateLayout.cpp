@@ -18,8 +18,8 @@ constexpr int sectionGap = 16;
 
 int baseLineOf(std::int32_t catalogId)
 {
-    // The equalisers' spectrum view sits above their sections.
-    return duzazederu::isEqualiser(catalogId) ? 400 : 270;
+    // The spectrum view sits above the sections.
+    return duzazederu::traitsOf(catalogId).equaliserView ? 400 : 270;
 }
 
 void addSection(FaceplateLayout& layout, const juce::String& title, juce::Rectangle<int> bounds)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/catalog/Descriptor.h"
+#include "catalog/Catalog.h"
 
 #include <juce_graphics/juce_graphics.h>
 

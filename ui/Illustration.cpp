@@ -1,6 +1,8 @@
 #include "Illustration.h"
 
+#include "FaceplateSections.h"
 #include "FaceplateText.h"
+#include "catalog/Catalog.h"
 
 #include <cmath>
 #include <cstddef>
@@ -14,142 +16,8 @@ constexpr juce::uint32 strokeArgb = 0xffb2c1b8;
 constexpr juce::uint32 reelArgb = 0xff9fada7;
 constexpr juce::uint32 captionArgb = 0xffa9b5ae;
 
-// The words in the three boxes of a signal chain.
-struct SignalWords
-{
-    std::int32_t firstId;
-    std::int32_t lastId;
-    const char* words[3];
-};
-
-// The first row also serves any id the table does not name.
-const SignalWords signalWords[] = {
-    { 0, 1, { "INPUT", "SHAPING", "RETURN" } },
-    { 11, 18, { "INPUT", "SHAPING", "RETURN" } },
-    { 19, 19, { "DRIVE", "4-POLE LADDER", "ENVELOPE FOLLOW" } },
-    { 20, 20, { "VOWEL MORPH", "3 RESONATORS", "MOTION" } },
-    { 24, 24, { "DRIVE", "ASYMMETRY", "TONE" } },
-    { 25, 25, { "LOW EMPHASIS", "SATURATION", "DAMPING" } },
-    { 26, 26, { "PRE-EMPHASIS", "DRIVE", "OUTPUT" } },
-    { 27, 27, { "DRIVE", "DIODE SHAPING", "TONE" } },
-    { 28, 28, { "BIAS", "CASCADED FUZZ", "TONE" } },
-    { 29, 29, { "OFFSET", "FOLD / SYMMETRY", "OUTPUT" } },
-    { 30, 30, { "SAMPLE CLOCK", "QUANTIZATION", "FILTER" } },
-    { 37, 37, { "CLOCK", "BUCKET DELAY", "FEEDBACK" } },
-    { 38, 38, { "LEFT TIME", "CROSSFEED", "RIGHT TIME" } },
-    { 39, 39, { "4 TAP POSITIONS", "GAIN / PAN", "FEEDBACK" } },
-    { 41, 41, { "MODULATION", "6 DELAY VOICES", "STEREO SUM" } },
-    { 42, 42, { "OFFSET", "ZERO CROSSING", "WET POLARITY" } },
-    { 43, 43, { "SWEEP", "ALL-PASS STAGES", "REGENERATION" } },
-    { 45, 45, { "RATE / SHAPE", "AMPLITUDE", "STEREO PHASE" } },
-    { 46, 46, { "MID / SIDE", "BASS FOLD", "BALANCE" } },
-    { 47, 47, { "MICRO PITCH", "GRAIN WINDOW", "VOICE IMAGE" } },
-    { 48, 48, { "HILBERT PAIR", "SIDEBAND / RING", "STEREO OFFSET" } },
-    { 49, 49, { "FRONT", "CLARITY", "WEIGHT" } },
-    { 50, 50, { "KEY / SCALE", "RETUNE", "AMOUNT" } },
-    { 51, 51, { "KEY / SCALE", "DUAL HARMONY", "SPREAD" } },
-    { 55, 55, { "DUAL OSCILLATOR", "LADDER FILTER", "AMPLITUDE" } },
-    { 56, 56, { "OSCILLATOR / SUB", "FILTER / DRIVE", "LEGATO" } },
-    { 57, 57, { "4 FM OPERATORS", "CHAIN / PAIRS", "AMPLITUDE" } },
-    { 58, 58, { "SPECTRAL TABLE", "SCAN / WARP", "FILTER" } },
-    { 59, 59, { "STRUCK TINES", "PICKUP", "TREMOLO" } },
-    { 60, 60, { "9 TONEWHEELS", "PERCUSSION", "ROTARY" } },
-    { 62, 62, { "PITCH DROP", "DRIVE / CLICK", "AMPLITUDE" } },
-};
-
-// The detector and gain words of a dynamics chain, between INPUT and RETURN.
-struct DetectorWords
-{
-    std::int32_t firstId;
-    std::int32_t lastId;
-    const char* detector;
-    const char* gain;
-};
-
-const DetectorWords detectorWords[] = {
-    { 2, 5, "DETECTOR", "GAIN" },        { 6, 6, "FAST / SLOW", "TRANSIENT" }, { 7, 7, "HYSTERESIS", "GATE" },
-    { 8, 8, "SIBILANCE", "BAND GAIN" }, { 9, 9, "LOOKAHEAD", "LIMIT" },        { 10, 10, "3 BANDS", "COMPRESSION" },
-};
-
-// Products whose gain path feeds back: the return line drawn under the chain.
-struct ReturnPath
-{
-    std::int32_t id;
-    juce::Point<float> points[4];
-};
-
-const ReturnPath returnPaths[] = {
-    { 2, { { 330.0f, 211.0f }, { 330.0f, 226.0f }, { 225.0f, 226.0f }, { 225.0f, 211.0f } } },
-    { 5, { { 115.0f, 211.0f }, { 115.0f, 226.0f }, { 448.0f, 226.0f }, { 448.0f, 211.0f } } },
-};
-
-struct TapeMachine
-{
-    std::int32_t id;
-    float reelRadius;
-};
-
-const TapeMachine tapeMachines[] = { { 21, 30.0f }, { 22, 36.0f }, { 36, 30.0f } };
-
-enum class SpaceDetail
-{
-    none,
-    hallColumns,
-    shimmerStrokes
-};
-
-// A box seen in perspective: the inner wall at (innerX, 167, innerWidth, 44), the corners receding by depth.
-struct Space
-{
-    std::int32_t id;
-    float innerX;
-    float innerWidth;
-    float depth;
-    SpaceDetail detail;
-    const char* caption;
-};
-
-const Space spaces[] = {
-    { 31, 116.0f, 314.0f, 28.0f, SpaceDetail::none, "CHAMBER / SPACE ILLUSTRATION" },
-    { 34, 133.0f, 280.0f, 45.0f, SpaceDetail::none, "ROOM / SPACE ILLUSTRATION" },
-    { 35, 100.0f, 346.0f, 12.0f, SpaceDetail::hallColumns, "HALL / SPACE ILLUSTRATION" },
-    { 40, 116.0f, 314.0f, 28.0f, SpaceDetail::shimmerStrokes, "SHIMMER / SPACE ILLUSTRATION" },
-};
-
-// Behind the grille, either a horn and rotor or a row of speakers.
-struct Grille
-{
-    std::int32_t id;
-    bool hornAndRotor;
-    int speakerCount;
-    float speakerX[3];
-    const char* caption;
-};
-
-const Grille grilles[] = {
-    { 44, true, 0, {}, "HORN / ROTOR ILLUSTRATION" },
-    { 52, false, 3, { 170.0f, 275.0f, 380.0f }, "CABINET / DECORATIVE GRILLE" },
-    { 53, false, 2, { 222.5f, 327.5f }, "CABINET / DECORATIVE GRILLE" },
-    { 54, false, 1, { 275.0f }, "CABINET / DECORATIVE GRILLE" },
-};
-
-template <typename Entry, std::size_t count>
-const Entry* findById(const Entry (&entries)[count], std::int32_t catalogId)
-{
-    for (const auto& entry : entries)
-        if (entry.id == catalogId)
-            return &entry;
-    return nullptr;
-}
-
-template <typename Entry, std::size_t count>
-const Entry* findInRange(const Entry (&entries)[count], std::int32_t catalogId)
-{
-    for (const auto& entry : entries)
-        if (catalogId >= entry.firstId && catalogId <= entry.lastId)
-            return &entry;
-    return nullptr;
-}
+// Words of a signal chain for a product whose plan names none.
+constexpr const char* fallbackWords[3] = { "INPUT", "SHAPING", "RETURN" };
 
 void useStrokeColour(juce::Graphics& g)
 {
@@ -187,7 +55,7 @@ void paintReel(juce::Graphics& g, juce::Point<float> centre, float radius)
     }
 }
 
-void paintSignalArchitecture(juce::Graphics& g, const SignalWords& chain)
+void paintSignalArchitecture(juce::Graphics& g, const char* const (&words)[3])
 {
     useStrokeColour(g);
     const int boxX[] = { 72, 217, 362 };
@@ -195,15 +63,15 @@ void paintSignalArchitecture(juce::Graphics& g, const SignalWords& chain)
     {
         const juce::Rectangle<int> area(boxX[box], 166, 130, 48);
         g.drawRoundedRectangle(area.toFloat(), 3.0f, 1.0f);
-        drawCentredText(g, chain.words[box], area, 11.0f);
+        drawCentredText(g, words[box], area, 11.0f);
     }
     g.drawLine(202.0f, 190.0f, 217.0f, 190.0f, 1.0f);
     g.drawLine(347.0f, 190.0f, 362.0f, 190.0f, 1.0f);
 }
 
-void paintDetectorChain(juce::Graphics& g, const DetectorWords& chain, std::int32_t catalogId)
+void paintDetectorChain(juce::Graphics& g, const Drawing& drawing)
 {
-    const char* words[] = { "INPUT", chain.detector, chain.gain, "RETURN" };
+    const char* words[] = { "INPUT", drawing.words[0], drawing.words[1], "RETURN" };
     const int boxX[] = { 67, 177, 287, 397 };
 
     useStrokeColour(g);
@@ -216,8 +84,12 @@ void paintDetectorChain(juce::Graphics& g, const DetectorWords& chain, std::int3
             g.drawLine((float) boxX[box] + 102.0f, 191.0f, (float) boxX[box] + 110.0f, 191.0f, 1.0f);
     }
 
-    if (const auto* feedback = findById(returnPaths, catalogId))
-        strokePolyline(g, feedback->points, 4, 1.0f);
+    if (drawing.hasReturnPath)
+    {
+        const auto* p = drawing.returnPath;
+        const juce::Point<float> path[] = { { p[0], p[1] }, { p[2], p[3] }, { p[4], p[5] }, { p[6], p[7] } };
+        strokePolyline(g, path, 4, 1.0f);
+    }
 }
 
 void paintTapeReels(juce::Graphics& g, float reelRadius)
@@ -244,7 +116,7 @@ void paintCassette(juce::Graphics& g)
     g.drawRect(218.0f, 177.0f, 112.0f, 22.0f, 1.0f);
 }
 
-void paintSpace(juce::Graphics& g, const Space& space)
+void paintSpace(juce::Graphics& g, const SpaceShape& space)
 {
     useStrokeColour(g);
     g.drawRect(88.0f, 154.0f, 370.0f, 72.0f, 2.0f);
@@ -256,11 +128,11 @@ void paintSpace(juce::Graphics& g, const Space& space)
     g.drawLine(88.0f, 226.0f, 88.0f + d, 211.0f, 1.0f);
     g.drawLine(458.0f, 226.0f, 458.0f - d, 211.0f, 1.0f);
 
-    if (space.detail == SpaceDetail::hallColumns)
+    if (space.detail == SpaceShape::Detail::hallColumns)
         for (int x = 120; x <= 420; x += 60)
             g.drawVerticalLine(x, 175.0f, 204.0f);
 
-    if (space.detail == SpaceDetail::shimmerStrokes)
+    if (space.detail == SpaceShape::Detail::shimmerStrokes)
         for (float x : { 180.0f, 235.0f, 290.0f, 345.0f })
             g.drawLine(x, 205.0f, x + 20.0f, 177.0f, 2.0f);
 }
@@ -294,7 +166,7 @@ void paintSprings(juce::Graphics& g)
     }
 }
 
-void paintGrille(juce::Graphics& g, const Grille& grille)
+void paintGrille(juce::Graphics& g, const GrilleShape& grille)
 {
     useStrokeColour(g);
     g.drawRoundedRectangle(85.0f, 150.0f, 380.0f, 80.0f, 5.0f, 2.0f);
@@ -332,59 +204,49 @@ void paintDrumPads(juce::Graphics& g)
     }
 }
 
-// Paints the product's drawing and answers its caption.
-const char* paintDrawing(juce::Graphics& g, std::int32_t catalogId)
+// Paints the drawing of a kind and answers its caption.
+const char* paintDrawing(juce::Graphics& g, duzazederu::StripKind kind, const Drawing& drawing)
 {
-    if (const auto* chain = findInRange(detectorWords, catalogId))
+    using duzazederu::StripKind;
+    switch (kind)
     {
-        paintDetectorChain(g, *chain, catalogId);
-        return "DYNAMICS / DETECTOR ARCHITECTURE";
+        case StripKind::detectorChain:
+            paintDetectorChain(g, drawing);
+            return "DYNAMICS / DETECTOR ARCHITECTURE";
+        case StripKind::tapeReels:
+            paintTapeReels(g, drawing.reelRadius);
+            return "TAPE / DECORATIVE REELS";
+        case StripKind::cassette:
+            paintCassette(g);
+            return "CASSETTE / DECORATIVE TRANSPORT";
+        case StripKind::space:
+            paintSpace(g, drawing.space);
+            return drawing.space.caption;
+        case StripKind::plate:
+            paintPlate(g);
+            return "PLATE / MECHANICAL ILLUSTRATION";
+        case StripKind::springs:
+            paintSprings(g);
+            return "SPRINGS / MECHANICAL ILLUSTRATION";
+        case StripKind::grille:
+            paintGrille(g, drawing.grille);
+            return drawing.grille.caption;
+        case StripKind::drumPads:
+            paintDrumPads(g);
+            return "GM VOICE MAP / DECORATIVE PADS";
+        case StripKind::none:
+        case StripKind::signalArchitecture:
+            break;
     }
-    if (const auto* machine = findById(tapeMachines, catalogId))
-    {
-        paintTapeReels(g, machine->reelRadius);
-        return "TAPE / DECORATIVE REELS";
-    }
-    if (catalogId == 23)
-    {
-        paintCassette(g);
-        return "CASSETTE / DECORATIVE TRANSPORT";
-    }
-    if (const auto* space = findById(spaces, catalogId))
-    {
-        paintSpace(g, *space);
-        return space->caption;
-    }
-    if (catalogId == 32)
-    {
-        paintPlate(g);
-        return "PLATE / MECHANICAL ILLUSTRATION";
-    }
-    if (catalogId == 33)
-    {
-        paintSprings(g);
-        return "SPRINGS / MECHANICAL ILLUSTRATION";
-    }
-    if (const auto* grille = findById(grilles, catalogId))
-    {
-        paintGrille(g, *grille);
-        return grille->caption;
-    }
-    if (catalogId == 61)
-    {
-        paintDrumPads(g);
-        return "GM VOICE MAP / DECORATIVE PADS";
-    }
-
-    const auto* chain = findInRange(signalWords, catalogId);
-    paintSignalArchitecture(g, chain != nullptr ? *chain : signalWords[0]);
+    paintSignalArchitecture(g, drawing.words[0] != nullptr ? drawing.words : fallbackWords);
     return "SIGNAL ARCHITECTURE / ILLUSTRATION";
 }
 } // namespace
 
 void paintIllustration(juce::Graphics& g, std::int32_t catalogId)
 {
-    const char* caption = paintDrawing(g, catalogId);
+    const auto* plan = faceplatePlan(catalogId);
+    const char* caption = paintDrawing(g, duzazederu::traitsOf(catalogId).strip, plan != nullptr ? plan->drawing : noDrawing);
     g.setColour(juce::Colour(captionArgb));
     drawCentredText(g, caption, { 65, 127, 440, 20 }, 10.0f);
 }

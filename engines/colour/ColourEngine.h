@@ -5,7 +5,7 @@
 #include "SaturationProducts.h"
 #include "TapeProducts.h"
 #include "Zorvida.h"
-#include "plugin/catalog/Descriptor.h"
+#include "catalog/Catalog.h"
 
 #include <array>
 #include <cstddef>

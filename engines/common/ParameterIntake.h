@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/catalog/Descriptor.h"
+#include "catalog/Descriptor.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 #include "ThreeBandSplit.h"
 #include "engines/common/LastValueCache.h"
 #include "engines/common/ParameterIntake.h"
-#include "plugin/catalog/Descriptor.h"
+#include "catalog/Catalog.h"
 
 #include <algorithm>
 #include <array>

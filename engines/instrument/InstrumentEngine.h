@@ -12,7 +12,7 @@
 #include "Wistrel.h"
 #include "engines/common/LastValueCache.h"
 #include "engines/common/ParameterIntake.h"
-#include "plugin/catalog/Descriptor.h"
+#include "catalog/Catalog.h"
 
 #include <array>
 #include <cstddef>

@@ -6,7 +6,7 @@
 #include "TimePrimitives.h"
 #include "engines/common/LastValueCache.h"
 #include "engines/common/ParameterIntake.h"
-#include "plugin/catalog/Descriptor.h"
+#include "catalog/Catalog.h"
 
 #include <array>
 #include <cstddef>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace halvo::tools
 {
@@ -20,15 +21,17 @@ std::optional<double> number(const juce::String& text)
 
 std::variant<int, juce::String> findProduct(const juce::String& text)
 {
+    const auto& products = duzazederu::catalog::products;
     if (const auto id = number(text); id && *id == std::floor(*id))
     {
-        if (*id >= firstProduct && *id <= lastProduct)
+        if (std::abs(*id) < 1e9 && duzazederu::findProduct(static_cast<std::int32_t>(*id)) != nullptr)
             return static_cast<int>(*id);
-        return "no product has catalog id " + text + " (ids run from 2 to 62)";
+        return "no product has catalog id " + text + " (ids run from " + juce::String(std::begin(products)->id) + " to "
+               + juce::String(std::rbegin(products)->id) + ")";
     }
-    for (int id = firstProduct; id <= lastProduct; ++id)
-        if (text.equalsIgnoreCase(duzazederu::buildProductDescriptor(id).name))
-            return id;
+    for (const auto& product : products)
+        if (text.equalsIgnoreCase(product.name))
+            return product.id;
     return "no product is called '" + text + "' (see --list)";
 }
 
@@ -47,5 +50,12 @@ std::optional<juce::String> setParameter(Processor& processor, const juce::Strin
     auto* parameter = processor.parameters.getParameter(id);
     parameter->setValueNotifyingHost(parameter->convertTo0to1(static_cast<float>(*value)));
     return std::nullopt;
+}
+juce::String impulseResponseIsNotFor()
+{
+    for (const auto& product : duzazederu::catalog::products)
+        if (product.traits.cabinetResponse)
+            return "--ir is for " + juce::String(product.name) + " (catalog id " + juce::String(product.id) + ") only";
+    return "--ir is for no product of this catalog";
 }
 } // namespace halvo::tools

@@ -4,7 +4,7 @@
 #include "tools/common/ProductArguments.h"
 #include "plugin/FileActions.h"
 #include "plugin/ProcessorFactory.h"
-#include "plugin/catalog/Descriptor.h"
+#include "catalog/Catalog.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -22,8 +22,6 @@ namespace
 {
 using duzazederu::ProductDescriptor;
 
-using tools::firstProduct;
-using tools::lastProduct;
 using tools::number;
 
 // A failure: the exit code and the one line that explains it.
@@ -93,12 +91,9 @@ std::variant<Options, Failure> parse(const juce::StringArray& arguments)
 
 void listCatalog(std::ostream& out)
 {
-    for (int id = firstProduct; id <= lastProduct; ++id)
-    {
-        const auto d = duzazederu::buildProductDescriptor(id);
-        out << std::setw(2) << id << "  " << std::left << std::setw(10) << d.name << ' ' << std::setw(10)
-            << duzazederu::familyName(duzazederu::familyOf(id)) << ' ' << d.tagline << std::right << '\n';
-    }
+    for (const auto& product : duzazederu::catalog::products)
+        out << std::setw(2) << product.id << "  " << std::left << std::setw(10) << product.name << ' ' << std::setw(10)
+            << duzazederu::familyName(product.traits.family) << ' ' << product.tagline << std::right << '\n';
 }
 
 void listParameters(const ProductDescriptor& d, std::ostream& out)
@@ -278,8 +273,8 @@ std::optional<Failure> renderEffectFile(const Options& o, Processor& processor, 
     processor.prepareToPlay(rate, static_cast<int>(*block));
     if (o.impulseResponse.isNotEmpty())
     {
-        if (processor.catalogId != Processor::cabinetId)
-            return badUsage("--ir is for Kesmira (catalog id 53) only");
+        if (!processor.traits.cabinetResponse)
+            return badUsage(tools::impulseResponseIsNotFor());
         if (loadImpulseResponse(processor, cwd.getChildFile(o.impulseResponse)) != FileOutcome::done)
             return badInput(o.impulseResponse + ": " + outcomeMessage(FileOutcome::impulseResponseFailed));
     }
@@ -296,7 +291,7 @@ std::optional<Failure> renderInstrumentFile(const Options& o, Processor& process
     if (o.midi.isEmpty())
         return badUsage("instruments need --midi file.mid");
     if (o.impulseResponse.isNotEmpty())
-        return badUsage("--ir is for Kesmira (catalog id 53) only");
+        return badUsage(tools::impulseResponseIsNotFor());
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const juce::File outputFile = cwd.getChildFile(o.files[0]);
 
@@ -365,7 +360,7 @@ std::optional<Failure> run(const Options& o, std::ostream& out, std::ostream& er
     }
     if (const auto failure = applySettings(*processor, o))
         return failure;
-    return duzazederu::isInstrument(id) ? renderInstrumentFile(o, *processor, err) : renderEffectFile(o, *processor, err);
+    return processor->traits.midiInput ? renderInstrumentFile(o, *processor, err) : renderEffectFile(o, *processor, err);
 }
 } // namespace
 

@@ -2,7 +2,7 @@
 
 // Signals, parameter sets, rendering and a small FFT for the colour engine tests.
 #include "engines/colour/ColourEngine.h"
-#include "plugin/catalog/Descriptor.h"
+#include "catalog/Catalog.h"
 
 #include <algorithm>
 #include <array>

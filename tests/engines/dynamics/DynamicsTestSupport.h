@@ -3,7 +3,7 @@
 // Signals, settings and measurements shared by the dynamics engine tests.
 #include "engines/dynamics/DynamicsEngine.h"
 #include "engines/dynamics/GainComputer.h"
-#include "plugin/catalog/Descriptor.h"
+#include "catalog/Catalog.h"
 
 #include <gtest/gtest.h>
 

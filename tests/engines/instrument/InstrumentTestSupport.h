@@ -3,7 +3,7 @@
 // Playing an instrument product in tests, and measuring what comes out: fundamental frequency from
 // zero crossings, the amplitude of a sine, and spectra.
 #include "engines/instrument/InstrumentEngine.h"
-#include "plugin/catalog/Descriptor.h"
+#include "catalog/Catalog.h"
 
 #include <gtest/gtest.h>
 

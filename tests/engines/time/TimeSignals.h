@@ -2,7 +2,7 @@
 
 // Signals, rendering and comparisons shared by the time engine tests.
 #include "engines/time/TimeEngine.h"
-#include "plugin/catalog/Descriptor.h"
+#include "catalog/Catalog.h"
 
 #include <gtest/gtest.h>
 

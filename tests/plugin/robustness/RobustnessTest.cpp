@@ -5,7 +5,7 @@
 #include "AllocationCounter.h"
 
 #include "plugin/ProcessorFactory.h"
-#include "plugin/catalog/Descriptor.h"
+#include "catalog/Catalog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
-#include "plugin/catalog/Descriptor.h"
+#include "catalog/Catalog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <ostream>
 #include <string>
@@ -458,4 +459,69 @@ TEST(CatalogParameters, SpotChecksMatchTheProductPages)
         expectParameter(d.parameters[c.position], c.expected);
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Traits: what the shell, the build and the editor read per product.
+
+TEST(CatalogTraits, LatencyRulesCountWholeSamplesTheWayTheyName)
+{
+    struct Case
+    {
+        LatencyRule rule;
+        double sampleRate;
+        std::int32_t samples;
+    };
+    const Case cases[] = {
+        { noLatency, 48000.0, 0 },
+        { latencyOfSamples(64), 44100.0, 64 },
+        { latencyOfSamples(64), 96000.0, 64 },
+        { latencyOfSecondsRoundedUp(0.012), 48000.0, 576 },
+        { latencyOfSecondsRoundedUp(0.012), 44100.0, 530 }, // 529.2 rounds up
+        { latencyOfSecondsRoundedUp(0.01), 48000.0, 480 },
+        { latencyOfSecondsTruncated(0.004), 44100.0, 176 }, // 176.4 truncates
+        { latencyOfSecondsTruncated(0.03), 48000.0, 1440 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(latencySamples(c.rule, c.sampleRate), c.samples) << c.rule.amount << " at " << c.sampleRate;
+}
+
+TEST(CatalogTraits, OnlyInstrumentsTakeNotesAndOnlyEqualisersShowTheSpectrum)
+{
+    for (const Product& product : catalog::products)
+    {
+        SCOPED_TRACE(product.name);
+        const Traits& t = product.traits;
+        EXPECT_EQ(t.midiInput, t.family == Family::instrument);
+        const bool readout = t.meter == MeterKind::levelReadout || t.meter == MeterKind::levelAndReductionReadout;
+        EXPECT_EQ(t.equaliserView, readout) << "the level readout sits under the spectrum view";
+        EXPECT_EQ(t.equaliserView, t.strip == StripKind::none) << "the spectrum view takes the display strip's place";
+        EXPECT_TRUE(!t.equaliserView || t.family == Family::dynamics);
+    }
+}
+
+TEST(CatalogTraits, ExactlyOneProductKeepsACabinetResponse)
+{
+    const auto cabinets = std::count_if(std::begin(catalog::products), std::end(catalog::products),
+                                        [](const Product& product) { return product.traits.cabinetResponse; });
+    EXPECT_EQ(cabinets, 1);
+}
+
+TEST(CatalogTraits, UnknownIdsTakeTheTraitsOfTheFamilyTheyFallTo)
+{
+    for (const std::int32_t id : { -5, 0, 1, 63, 100 })
+    {
+        SCOPED_TRACE(id);
+        const bool above = id > 62;
+        EXPECT_EQ(findProduct(id), nullptr);
+        EXPECT_EQ(familyOf(id), above ? Family::instrument : Family::dynamics);
+        EXPECT_EQ(traitsOf(id).midiInput, above);
+        EXPECT_EQ(traitsOf(id).tailSeconds, above ? 10.0 : 0.0);
+    }
+}
+
+// A product's named slots are checked against its row when the product compiles.
+static_assert(hasParameters(38, { "timeL", "timeR", "feedback", "crossfeed", "damping", "width", "mix" }));
+static_assert(!hasParameters(38, { "timeR", "timeL", "feedback", "crossfeed", "damping", "width", "mix" }), "order counts");
+static_assert(!hasParameters(38, { "timeL", "timeR", "feedback", "crossfeed", "damping", "width" }), "count counts");
+static_assert(!hasParameters(0, { "mix" }), "an unknown id has no row");
 } // namespace

@@ -1,15 +1,13 @@
-#include "CatalogTable.h"
+#pragma once
 
-// Colour products, catalog ids 21 to 30 and 49 to 54. Taglines are stored in capitals.
-namespace duzazederu
-{
-namespace
-{
-using catalog::CatalogEntry;
-using catalog::entry;
+#include "Descriptor.h"
 
+// Parameters of the colour products, in the order the host, the engine slots, the editor controls and the
+// faceplate use them. "output" and "mix" come last.
+namespace duzazederu::catalog::parameters
+{
 // 21 Sombrik
-constexpr ParameterDescriptor sombrik[] = {
+inline constexpr ParameterDescriptor sombrik[] = {
     { "drive", "Drive", 0.0f, 24.0f, 6.0f, "dB" },
     { "speed", "Speed", 7.5f, 30.0f, 15.0f, "ips" },
     { "bias", "Bias", -1.0f, 1.0f, 0.0f, "" },
@@ -20,7 +18,7 @@ constexpr ParameterDescriptor sombrik[] = {
 };
 
 // 22 Ethvane
-constexpr ParameterDescriptor ethvane[] = {
+inline constexpr ParameterDescriptor ethvane[] = {
     { "drive", "Drive", 0.0f, 18.0f, 3.0f, "dB" },
     { "bump", "Head bump", 0.0f, 8.0f, 2.0f, "dB" },
     { "air", "High trim", -9.0f, 6.0f, 0.0f, "dB" },
@@ -30,7 +28,7 @@ constexpr ParameterDescriptor ethvane[] = {
 };
 
 // 23 Mirkol
-constexpr ParameterDescriptor mirkol[] = {
+inline constexpr ParameterDescriptor mirkol[] = {
     { "drive", "Drive", 0.0f, 24.0f, 4.0f, "dB" },
     { "age", "Age", 0.0f, 1.0f, 0.3f, "" },
     { "noise", "Noise", 0.0f, 1.0f, 0.05f, "" },
@@ -41,7 +39,7 @@ constexpr ParameterDescriptor mirkol[] = {
 };
 
 // 24 Drestan
-constexpr ParameterDescriptor drestan[] = {
+inline constexpr ParameterDescriptor drestan[] = {
     { "drive", "Drive", 0.0f, 30.0f, 6.0f, "dB" },
     { "bias", "Asymmetry", -0.6f, 0.6f, 0.12f, "" },
     { "tone", "Tone", -1.0f, 1.0f, 0.0f, "" },
@@ -50,7 +48,7 @@ constexpr ParameterDescriptor drestan[] = {
 };
 
 // 25 Quilbar
-constexpr ParameterDescriptor quilbar[] = {
+inline constexpr ParameterDescriptor quilbar[] = {
     { "drive", "Drive", 0.0f, 30.0f, 6.0f, "dB" },
     { "low", "Low emphasis", 0.0f, 12.0f, 3.0f, "dB" },
     { "damp", "Damping", 1000.0f, 18000.0f, 12000.0f, "Hz" },
@@ -59,7 +57,7 @@ constexpr ParameterDescriptor quilbar[] = {
 };
 
 // 26 Vospra
-constexpr ParameterDescriptor vospra[] = {
+inline constexpr ParameterDescriptor vospra[] = {
     { "input", "Input", -18.0f, 18.0f, 0.0f, "dB" },
     { "tone", "Tone", -6.0f, 6.0f, 0.0f, "dB" },
     { "drive", "Drive", 0.0f, 24.0f, 3.0f, "dB" },
@@ -68,7 +66,7 @@ constexpr ParameterDescriptor vospra[] = {
 };
 
 // 27 Helmiro
-constexpr ParameterDescriptor helmiro[] = {
+inline constexpr ParameterDescriptor helmiro[] = {
     { "drive", "Drive", 0.0f, 36.0f, 9.0f, "dB" },
     { "symmetry", "Symmetry", 0.1f, 1.0f, 0.6f, "" },
     { "tone", "Tone", 1000.0f, 18000.0f, 10000.0f, "Hz" },
@@ -77,7 +75,7 @@ constexpr ParameterDescriptor helmiro[] = {
 };
 
 // 28 Tarvesk
-constexpr ParameterDescriptor tarvesk[] = {
+inline constexpr ParameterDescriptor tarvesk[] = {
     { "fuzz", "Fuzz", 0.0f, 36.0f, 12.0f, "dB" },
     { "bias", "Bias", -0.5f, 0.5f, 0.0f, "" },
     { "tone", "Tone", 500.0f, 10000.0f, 4000.0f, "Hz" },
@@ -86,7 +84,7 @@ constexpr ParameterDescriptor tarvesk[] = {
 };
 
 // 29 Ulbrana
-constexpr ParameterDescriptor ulbrana[] = {
+inline constexpr ParameterDescriptor ulbrana[] = {
     { "fold", "Fold", 1.0f, 12.0f, 2.0f, "" },
     { "symmetry", "Symmetry", 0.2f, 1.0f, 1.0f, "" },
     { "offset", "Offset", -0.5f, 0.5f, 0.0f, "" },
@@ -95,7 +93,7 @@ constexpr ParameterDescriptor ulbrana[] = {
 };
 
 // 30 Zorvida
-constexpr ParameterDescriptor zorvida[] = {
+inline constexpr ParameterDescriptor zorvida[] = {
     { "bits", "Bits", 3.0f, 16.0f, 12.0f, "" },
     { "rate", "Sample rate", 1000.0f, 48000.0f, 18000.0f, "Hz" },
     { "jitter", "Clock jitter", 0.0f, 0.8f, 0.1f, "" },
@@ -105,7 +103,7 @@ constexpr ParameterDescriptor zorvida[] = {
 };
 
 // 49 Ilvarno
-constexpr ParameterDescriptor ilvarno[] = {
+inline constexpr ParameterDescriptor ilvarno[] = {
     { "front", "Front", 0.0f, 1.0f, 0.3f, "" },
     { "clarity", "Clarity", 0.0f, 12.0f, 3.0f, "dB" },
     { "weight", "Weight", 0.0f, 9.0f, 2.0f, "dB" },
@@ -115,7 +113,7 @@ constexpr ParameterDescriptor ilvarno[] = {
 };
 
 // 50 Ruvesta
-constexpr ParameterDescriptor ruvesta[] = {
+inline constexpr ParameterDescriptor ruvesta[] = {
     { "key", "Key C=0", 0.0f, 11.0f, 0.0f, "" },
     { "scale", "Chromatic/Major/Minor", 0.0f, 2.0f, 1.0f, "" },
     { "retune", "Retune", 1.0f, 400.0f, 40.0f, "ms" },
@@ -125,7 +123,7 @@ constexpr ParameterDescriptor ruvesta[] = {
 };
 
 // 51 Balquid
-constexpr ParameterDescriptor balquid[] = {
+inline constexpr ParameterDescriptor balquid[] = {
     { "key", "Key C=0", 0.0f, 11.0f, 0.0f, "" },
     { "scale", "Chromatic/Major/Minor", 0.0f, 2.0f, 1.0f, "" },
     { "interval1", "Voice 1", -12.0f, 12.0f, 4.0f, "st" },
@@ -136,7 +134,7 @@ constexpr ParameterDescriptor balquid[] = {
 };
 
 // 52 Torvenn
-constexpr ParameterDescriptor torvenn[] = {
+inline constexpr ParameterDescriptor torvenn[] = {
     { "gain", "Gain", 0.0f, 42.0f, 16.0f, "dB" },
     { "bass", "Bass", -12.0f, 12.0f, 0.0f, "dB" },
     { "mid", "Mid", -12.0f, 12.0f, 0.0f, "dB" },
@@ -147,7 +145,7 @@ constexpr ParameterDescriptor torvenn[] = {
 };
 
 // 53 Kesmira
-constexpr ParameterDescriptor kesmira[] = {
+inline constexpr ParameterDescriptor kesmira[] = {
     { "lowcut", "Low cut", 20.0f, 500.0f, 70.0f, "Hz" },
     { "highcut", "High cut", 1000.0f, 18000.0f, 8000.0f, "Hz" },
     { "room", "Room", 0.0f, 1.0f, 0.15f, "" },
@@ -156,7 +154,7 @@ constexpr ParameterDescriptor kesmira[] = {
 };
 
 // 54 Pimvaro
-constexpr ParameterDescriptor pimvaro[] = {
+inline constexpr ParameterDescriptor pimvaro[] = {
     { "drive", "Drive", 0.0f, 30.0f, 9.0f, "dB" },
     { "low", "Low", -12.0f, 12.0f, 2.0f, "dB" },
     { "mid", "Mid", -12.0f, 12.0f, 0.0f, "dB" },
@@ -165,35 +163,9 @@ constexpr ParameterDescriptor pimvaro[] = {
     { "mix", "Mix", 0.0f, 1.0f, 1.0f, "" },
 };
 
-constexpr CatalogEntry products[] = {
-    entry (21, "Sombrik", "MULTITRACK TAPE COLOUR", 0xFF626C51u, sombrik),
-    entry (22, "Ethvane", "MASTER TAPE PROCESSOR", 0xFFADB2AEu, ethvane),
-    entry (23, "Mirkol", "CASSETTE / WOW / FLUTTER", 0xFF383D42u, mirkol),
-    entry (24, "Drestan", "ASYMMETRIC TUBE-STYLE COLOUR", 0xFFBB9862u, drestan),
-    entry (25, "Quilbar", "FREQUENCY-DEPENDENT SATURATION", 0xFF647889u, quilbar),
-    entry (26, "Vospra", "PRE-EMPHASIS CONSOLE COLOUR", 0xFF8B8F8Bu, vospra),
-    entry (27, "Helmiro", "DIODE-STYLE CLIPPER", 0xFFA79752u, helmiro),
-    entry (28, "Tarvesk", "CASCADED TARVESK", 0xFF3C4140u, tarvesk),
-    entry (29, "Ulbrana", "SYMMETRIC WAVEFOLD ENGINE", 0xFFA66B43u, ulbrana),
-    entry (30, "Zorvida", "DIGITAL DEGRADATION", 0xFFC0B7A1u, zorvida),
-    entry (49, "Ilvarno", "PRESENCE / CLARITY / WEIGHT", 0xFFBBA579u, ilvarno),
-    entry (50, "Ruvesta", "MONOPHONIC PITCH CORRECTION", 0xFF6B7885u, ruvesta),
-    entry (51, "Balquid", "KEY-AWARE DUAL HARMONY", 0xFFC8BEA5u, balquid),
-    entry (52, "Torvenn", "THREE-STAGE GUITAR PREAMP", 0xFF685241u, torvenn),
-    entry (53, "Kesmira", "CABINET IR / EARLY REFLECTIONS", 0xFF7B603Du, kesmira),
-    entry (54, "Pimvaro", "BASS PREAMP AND DRIVE", 0xFF414748u, pimvaro),
-};
-
-constexpr ParameterDescriptor unknownColour[] = {
+// The fallback record of an id this family does not know.
+inline constexpr ParameterDescriptor unknownColour[] = {
     { "output", "Output", -24.0f, 12.0f, 0.0f, "dB" },
     { "mix", "Mix", 0.0f, 1.0f, 1.0f, "" },
 };
-
-const CatalogEntry fallback = entry (0, "Unknown", "UNSUPPORTED", 0xFF414748u, unknownColour);
-} // namespace
-
-ProductDescriptor buildColourDescriptor (std::int32_t catalogId)
-{
-    return catalog::describe (catalogId, products, fallback);
-}
-} // namespace duzazederu
+} // namespace duzazederu::catalog::parameters

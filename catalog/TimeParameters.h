@@ -1,15 +1,13 @@
-#include "CatalogTable.h"
+#pragma once
 
-// Time and space products, catalog ids 31 to 48.
-namespace duzazederu
-{
-namespace
-{
-using catalog::CatalogEntry;
-using catalog::entry;
+#include "Descriptor.h"
 
+// Parameters of the time and space products, in the order the host, the engine slots, the editor controls and
+// the faceplate use them. "mix" comes last.
+namespace duzazederu::catalog::parameters
+{
 // 31 Aldrune
-constexpr ParameterDescriptor aldrune[] = {
+inline constexpr ParameterDescriptor aldrune[] = {
     { "size", "Size", 0.4f, 2.0f, 1.0f, "" },
     { "decay", "Decay", 0.15f, 12.0f, 2.5f, "s" },
     { "predelay", "Predelay", 0.0f, 200.0f, 15.0f, "ms" },
@@ -20,7 +18,7 @@ constexpr ParameterDescriptor aldrune[] = {
 };
 
 // 32 Brevisk
-constexpr ParameterDescriptor brevisk[] = {
+inline constexpr ParameterDescriptor brevisk[] = {
     { "decay", "Decay", 0.15f, 12.0f, 2.5f, "s" },
     { "diffusion", "Diffusion", 0.0f, 0.8f, 0.7f, "" },
     { "predelay", "Predelay", 0.0f, 200.0f, 15.0f, "ms" },
@@ -31,7 +29,7 @@ constexpr ParameterDescriptor brevisk[] = {
 };
 
 // 33 Corvane
-constexpr ParameterDescriptor corvane[] = {
+inline constexpr ParameterDescriptor corvane[] = {
     { "tension", "Tension", 0.0f, 1.0f, 0.5f, "" },
     { "decay", "Decay", 0.15f, 12.0f, 2.5f, "s" },
     { "tone", "Tone", 500.0f, 12000.0f, 4500.0f, "Hz" },
@@ -42,7 +40,7 @@ constexpr ParameterDescriptor corvane[] = {
 };
 
 // 34 Delvaro
-constexpr ParameterDescriptor delvaro[] = {
+inline constexpr ParameterDescriptor delvaro[] = {
     { "size", "Size", 0.3f, 2.0f, 1.0f, "" },
     { "earlylate", "Early / Late", 0.0f, 1.0f, 0.5f, "" },
     { "damping", "Damping", 500.0f, 18000.0f, 6500.0f, "Hz" },
@@ -53,7 +51,7 @@ constexpr ParameterDescriptor delvaro[] = {
 };
 
 // 35 Estrova
-constexpr ParameterDescriptor estrova[] = {
+inline constexpr ParameterDescriptor estrova[] = {
     { "size", "Size", 0.5f, 2.0f, 1.0f, "" },
     { "decay", "Decay", 0.15f, 12.0f, 2.5f, "s" },
     { "modulation", "Modulation", 0.0f, 1.0f, 0.4f, "" },
@@ -64,7 +62,7 @@ constexpr ParameterDescriptor estrova[] = {
 };
 
 // 36 Fandriel
-constexpr ParameterDescriptor fandriel[] = {
+inline constexpr ParameterDescriptor fandriel[] = {
     { "time", "Time", 10.0f, 1800.0f, 360.0f, "ms" },
     { "feedback", "Feedback", 0.0f, 0.95f, 0.4f, "" },
     { "age", "Age", 0.0f, 1.0f, 0.3f, "" },
@@ -75,7 +73,7 @@ constexpr ParameterDescriptor fandriel[] = {
 };
 
 // 37 Glosvar
-constexpr ParameterDescriptor glosvar[] = {
+inline constexpr ParameterDescriptor glosvar[] = {
     { "time", "Time", 10.0f, 1500.0f, 280.0f, "ms" },
     { "feedback", "Feedback", 0.0f, 0.95f, 0.4f, "" },
     { "colour", "Clock colour", 0.0f, 1.0f, 0.5f, "" },
@@ -86,7 +84,7 @@ constexpr ParameterDescriptor glosvar[] = {
 };
 
 // 38 Veskaro
-constexpr ParameterDescriptor veskaro[] = {
+inline constexpr ParameterDescriptor veskaro[] = {
     { "timeL", "Time L", 1.0f, 2000.0f, 300.0f, "ms" },
     { "timeR", "Time R", 1.0f, 2000.0f, 450.0f, "ms" },
     { "feedback", "Feedback", 0.0f, 0.95f, 0.4f, "" },
@@ -97,7 +95,7 @@ constexpr ParameterDescriptor veskaro[] = {
 };
 
 // 39 Jendrel
-constexpr ParameterDescriptor jendrel[] = {
+inline constexpr ParameterDescriptor jendrel[] = {
     { "time1", "Tap 1 time", 1.0f, 2000.0f, 150.0f, "ms" },
     { "gain1", "Tap 1 gain", -1.0f, 1.0f, 0.7f, "" },
     { "pan1", "Tap 1 pan", -1.0f, 1.0f, -0.8f, "" },
@@ -116,7 +114,7 @@ constexpr ParameterDescriptor jendrel[] = {
 };
 
 // 40 Kolvina
-constexpr ParameterDescriptor kolvina[] = {
+inline constexpr ParameterDescriptor kolvina[] = {
     { "shift", "Shift", -12.0f, 12.0f, 12.0f, "st" },
     { "decay", "Decay", 0.15f, 12.0f, 2.5f, "s" },
     { "feedback", "Shimmer feedback", 0.0f, 0.8f, 0.45f, "" },
@@ -127,7 +125,7 @@ constexpr ParameterDescriptor kolvina[] = {
 };
 
 // 41 Lutheva
-constexpr ParameterDescriptor lutheva[] = {
+inline constexpr ParameterDescriptor lutheva[] = {
     { "rate", "Rate", 0.02f, 10.0f, 0.4f, "Hz" },
     { "depth", "Depth", 0.0f, 10.0f, 3.0f, "ms" },
     { "voices", "Voices", 1.0f, 6.0f, 6.0f, "" },
@@ -137,7 +135,7 @@ constexpr ParameterDescriptor lutheva[] = {
 };
 
 // 42 Morvast
-constexpr ParameterDescriptor morvast[] = {
+inline constexpr ParameterDescriptor morvast[] = {
     { "delay", "Offset", -5.0f, 5.0f, 0.0f, "ms" },
     { "depth", "Depth", 0.0f, 5.0f, 3.0f, "ms" },
     { "feedback", "Feedback", -0.9f, 0.9f, 0.3f, "" },
@@ -148,7 +146,7 @@ constexpr ParameterDescriptor morvast[] = {
 };
 
 // 43 Nalvira
-constexpr ParameterDescriptor nalvira[] = {
+inline constexpr ParameterDescriptor nalvira[] = {
     { "stages", "Stages", 2.0f, 12.0f, 12.0f, "" },
     { "rate", "Rate", 0.02f, 10.0f, 0.4f, "Hz" },
     { "depth", "Depth", 0.0f, 1.0f, 0.7f, "" },
@@ -159,7 +157,7 @@ constexpr ParameterDescriptor nalvira[] = {
 };
 
 // 44 Orlesk
-constexpr ParameterDescriptor orlesk[] = {
+inline constexpr ParameterDescriptor orlesk[] = {
     { "fast", "Fast", 0.0f, 1.0f, 0.0f, "" },
     { "acceleration", "Acceleration", 0.1f, 5.0f, 1.0f, "s" },
     { "balance", "Horn balance", 0.0f, 1.0f, 0.6f, "" },
@@ -170,7 +168,7 @@ constexpr ParameterDescriptor orlesk[] = {
 };
 
 // 45 Pravena
-constexpr ParameterDescriptor pravena[] = {
+inline constexpr ParameterDescriptor pravena[] = {
     { "rate", "Rate", 0.02f, 10.0f, 0.4f, "Hz" },
     { "shape", "Shape", 0.0f, 1.0f, 0.0f, "" },
     { "depth", "Depth", 0.0f, 1.0f, 0.8f, "" },
@@ -180,7 +178,7 @@ constexpr ParameterDescriptor pravena[] = {
 };
 
 // 46 Quorvel
-constexpr ParameterDescriptor quorvel[] = {
+inline constexpr ParameterDescriptor quorvel[] = {
     { "width", "Width", 0.0f, 2.0f, 1.0f, "" },
     { "bassmono", "Bass mono", 0.0f, 1.0f, 1.0f, "" },
     { "frequency", "Bass cutoff", 40.0f, 500.0f, 150.0f, "Hz" },
@@ -190,7 +188,7 @@ constexpr ParameterDescriptor quorvel[] = {
 };
 
 // 47 Rindava
-constexpr ParameterDescriptor rindava[] = {
+inline constexpr ParameterDescriptor rindava[] = {
     { "detune", "Detune", 0.0f, 30.0f, 9.0f, "cent" },
     { "delay", "Delay", 1.0f, 80.0f, 18.0f, "ms" },
     { "spread", "Spread", 0.0f, 1.0f, 1.0f, "" },
@@ -200,7 +198,7 @@ constexpr ParameterDescriptor rindava[] = {
 };
 
 // 48 Solvirk
-constexpr ParameterDescriptor solvirk[] = {
+inline constexpr ParameterDescriptor solvirk[] = {
     { "shift", "Shift", -2000.0f, 2000.0f, 100.0f, "Hz" },
     { "fine", "Fine", -10.0f, 10.0f, 0.0f, "Hz" },
     { "ring", "Ring blend", 0.0f, 1.0f, 0.0f, "" },
@@ -209,36 +207,8 @@ constexpr ParameterDescriptor solvirk[] = {
     { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
 };
 
-constexpr CatalogEntry products[] = {
-    entry (31, "Aldrune", "Diffused eight-line chamber", 0xFFBBA06Au, aldrune),
-    entry (32, "Brevisk", "Cross-coupled all-pass plate", 0xFFB6BBBEu, brevisk),
-    entry (33, "Corvane", "Three dispersive waveguides", 0xFFB8AB8Au, corvane),
-    entry (34, "Delvaro", "Image taps and short scattering tank", 0xFF727C7Bu, delvaro),
-    entry (35, "Estrova", "Modulated comb bank and diffusion", 0xFF4E695Fu, estrova),
-    entry (36, "Fandriel", "Saturating tape echo", 0xFF73734Du, fandriel),
-    entry (37, "Glosvar", "Clocked bucket approximation", 0xFFC6BDA3u, glosvar),
-    entry (38, "Veskaro", "Free-time crossed stereo echo", 0xFF445C77u, veskaro),
-    entry (39, "Jendrel", "Four independently placed taps", 0xFF777D81u, jendrel),
-    entry (40, "Kolvina", "Pitch-fed scattering reverb", 0xFF9EB8C9u, kolvina),
-    entry (41, "Lutheva", "Six fractional-delay voices", 0xFFB7A77Fu, lutheva),
-    entry (42, "Morvast", "Latency-compensated through-zero flange", 0xFF44494Eu, morvast),
-    entry (43, "Nalvira", "Variable two-to-twelve-stage phaser", 0xFF75637Fu, nalvira),
-    entry (44, "Orlesk", "Accelerating split-band rotor", 0xFFA78D61u, orlesk),
-    entry (45, "Pravena", "Harmonic-shaped tremolo and pan", 0xFFB8AA8Au, pravena),
-    entry (46, "Quorvel", "Mid-side width and bass fold", 0xFFA5AFB4u, quorvel),
-    entry (47, "Rindava", "Opposed micro-pitch voices", 0xFF515B65u, rindava),
-    entry (48, "Solvirk", "Hilbert sideband and ring modulation", 0xFF6D7977u, solvirk),
-};
-
-constexpr ParameterDescriptor unknownTime[] = {
+// The fallback record of an id this family does not know.
+inline constexpr ParameterDescriptor unknownTime[] = {
     { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
 };
-
-const CatalogEntry fallback = entry (0, "Time / Space", "Unsupported ID", 0xFF9BADAFu, unknownTime);
-} // namespace
-
-ProductDescriptor buildTimeDescriptor (std::int32_t catalogId)
-{
-    return catalog::describe (catalogId, products, fallback);
-}
-} // namespace duzazederu
+} // namespace duzazederu::catalog::parameters

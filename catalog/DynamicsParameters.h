@@ -1,15 +1,13 @@
-#include "CatalogTable.h"
+#pragma once
 
-// Dynamics and equaliser products, catalog ids 2 to 20.
-namespace duzazederu
-{
-namespace
-{
-using catalog::CatalogEntry;
-using catalog::entry;
+#include "Descriptor.h"
 
+// Parameters of the dynamics and equaliser products, in the order the host, the engine slots, the editor controls
+// and the faceplate use them.
+namespace duzazederu::catalog::parameters
+{
 // 2 Tovrel
-constexpr ParameterDescriptor tovrel[] = {
+inline constexpr ParameterDescriptor tovrel[] = {
     { "input", "Input", -12.0f, 36.0f, 12.0f, "dB" },
     { "attack", "Attack", 0.02f, 5.0f, 0.2f, "ms" },
     { "release", "Release", 20.0f, 1200.0f, 100.0f, "ms" },
@@ -20,7 +18,7 @@ constexpr ParameterDescriptor tovrel[] = {
 };
 
 // 3 Quendra
-constexpr ParameterDescriptor quendra[] = {
+inline constexpr ParameterDescriptor quendra[] = {
     { "threshold", "Threshold", -48.0f, 0.0f, -18.0f, "dB" },
     { "ratio", "Ratio", 1.0f, 10.0f, 4.0f, ":1" },
     { "attack", "Attack", 0.1f, 100.0f, 10.0f, "ms" },
@@ -32,7 +30,7 @@ constexpr ParameterDescriptor quendra[] = {
 };
 
 // 4 Marvisk
-constexpr ParameterDescriptor marvisk[] = {
+inline constexpr ParameterDescriptor marvisk[] = {
     { "drive", "Drive", 0.0f, 24.0f, 6.0f, "dB" },
     { "threshold", "Threshold", -36.0f, 0.0f, -12.0f, "dB" },
     { "recovery", "Recovery", 60.0f, 2000.0f, 400.0f, "ms" },
@@ -44,7 +42,7 @@ constexpr ParameterDescriptor marvisk[] = {
 };
 
 // 5 Zeltane
-constexpr ParameterDescriptor zeltane[] = {
+inline constexpr ParameterDescriptor zeltane[] = {
     { "crush", "Crush", 0.0f, 100.0f, 60.0f, "%" },
     { "attack", "Attack", 0.1f, 50.0f, 3.0f, "ms" },
     { "sustain", "Sustain", 30.0f, 1500.0f, 250.0f, "ms" },
@@ -54,7 +52,7 @@ constexpr ParameterDescriptor zeltane[] = {
 };
 
 // 6 Brunact
-constexpr ParameterDescriptor brunact[] = {
+inline constexpr ParameterDescriptor brunact[] = {
     { "attack", "Attack", -18.0f, 18.0f, 3.0f, "dB" },
     { "sustain", "Sustain", -18.0f, 18.0f, 0.0f, "dB" },
     { "sensitivity", "Sensitivity", 0.0f, 100.0f, 50.0f, "%" },
@@ -64,7 +62,7 @@ constexpr ParameterDescriptor brunact[] = {
 };
 
 // 7 Olvidra
-constexpr ParameterDescriptor olvidra[] = {
+inline constexpr ParameterDescriptor olvidra[] = {
     { "threshold", "Threshold", -80.0f, 0.0f, -40.0f, "dB" },
     { "range", "Range", 0.0f, 90.0f, 60.0f, "dB" },
     { "hold", "Hold", 0.0f, 500.0f, 50.0f, "ms" },
@@ -76,7 +74,7 @@ constexpr ParameterDescriptor olvidra[] = {
 };
 
 // 8 Pestrel
-constexpr ParameterDescriptor pestrel[] = {
+inline constexpr ParameterDescriptor pestrel[] = {
     { "frequency", "Frequency", 2000.0f, 12000.0f, 6500.0f, "Hz" },
     { "threshold", "Threshold", -60.0f, 0.0f, -24.0f, "dB" },
     { "range", "Range", 0.0f, 24.0f, 9.0f, "dB" },
@@ -87,7 +85,7 @@ constexpr ParameterDescriptor pestrel[] = {
 };
 
 // 9 Yrvane
-constexpr ParameterDescriptor yrvane[] = {
+inline constexpr ParameterDescriptor yrvane[] = {
     { "ceiling", "Ceiling", -18.0f, 0.0f, -1.0f, "dB" },
     { "lookahead", "Lookahead", 0.1f, 10.0f, 5.0f, "ms" },
     { "release", "Release", 5.0f, 1000.0f, 100.0f, "ms" },
@@ -96,7 +94,7 @@ constexpr ParameterDescriptor yrvane[] = {
 };
 
 // 10 Skelda
-constexpr ParameterDescriptor skelda[] = {
+inline constexpr ParameterDescriptor skelda[] = {
     { "low_x", "Low Crossover", 60.0f, 1000.0f, 180.0f, "Hz" },
     { "high_x", "High Crossover", 1200.0f, 12000.0f, 3500.0f, "Hz" },
     { "low_threshold", "Low Threshold", -48.0f, 0.0f, -18.0f, "dB" },
@@ -108,7 +106,7 @@ constexpr ParameterDescriptor skelda[] = {
 };
 
 // 11 Dorbisk
-constexpr ParameterDescriptor dorbisk[] = {
+inline constexpr ParameterDescriptor dorbisk[] = {
     { "low_boost", "Low Boost", 0.0f, 18.0f, 0.0f, "dB" },
     { "low_cut", "Low Cut", 0.0f, 18.0f, 0.0f, "dB" },
     { "low_freq", "Low Frequency", 30.0f, 300.0f, 80.0f, "Hz" },
@@ -120,7 +118,7 @@ constexpr ParameterDescriptor dorbisk[] = {
 };
 
 // 12 Lumvex
-constexpr ParameterDescriptor lumvex[] = {
+inline constexpr ParameterDescriptor lumvex[] = {
     { "hpf", "HPF", 20.0f, 400.0f, 20.0f, "Hz" },
     { "low", "Low", -18.0f, 18.0f, 0.0f, "dB" },
     { "mid_freq", "Mid Frequency", 150.0f, 8000.0f, 1000.0f, "Hz" },
@@ -132,7 +130,7 @@ constexpr ParameterDescriptor lumvex[] = {
 };
 
 // 13 Harnoda
-constexpr ParameterDescriptor harnoda[] = {
+inline constexpr ParameterDescriptor harnoda[] = {
     { "frequency", "Frequency", 2000.0f, 20000.0f, 10000.0f, "Hz" },
     { "gain", "Gain", -18.0f, 18.0f, 0.0f, "dB" },
     { "slope", "Slope", 0.25f, 1.0f, 0.7f, "" },
@@ -141,7 +139,7 @@ constexpr ParameterDescriptor harnoda[] = {
 };
 
 // 14 Vintrel
-constexpr ParameterDescriptor vintrel[] = {
+inline constexpr ParameterDescriptor vintrel[] = {
     { "low_cut", "Low Cut", 15.0f, 150.0f, 25.0f, "Hz" },
     { "fundamental", "Fundamental", 30.0f, 350.0f, 80.0f, "Hz" },
     { "boost", "Boost", -18.0f, 18.0f, 3.0f, "dB" },
@@ -151,7 +149,7 @@ constexpr ParameterDescriptor vintrel[] = {
 };
 
 // 15 Ozrine
-constexpr ParameterDescriptor ozrine[] = {
+inline constexpr ParameterDescriptor ozrine[] = {
     { "gain1", "60 Hz", -18.0f, 18.0f, 0.0f, "dB" },
     { "gain2", "180 Hz", -18.0f, 18.0f, 0.0f, "dB" },
     { "gain3", "540 Hz", -18.0f, 18.0f, 0.0f, "dB" },
@@ -163,7 +161,7 @@ constexpr ParameterDescriptor ozrine[] = {
 };
 
 // 16 Carvolt
-constexpr ParameterDescriptor carvolt[] = {
+inline constexpr ParameterDescriptor carvolt[] = {
     { "gain1", "31 Hz", -15.0f, 15.0f, 0.0f, "dB" },
     { "gain2", "63 Hz", -15.0f, 15.0f, 0.0f, "dB" },
     { "gain3", "125 Hz", -15.0f, 15.0f, 0.0f, "dB" },
@@ -180,7 +178,7 @@ constexpr ParameterDescriptor carvolt[] = {
 };
 
 // 17 Nirvel
-constexpr ParameterDescriptor nirvel[] = {
+inline constexpr ParameterDescriptor nirvel[] = {
     { "range1", "Low Range", -18.0f, 18.0f, -6.0f, "dB" },
     { "range2", "Low Mid Range", -18.0f, 18.0f, -6.0f, "dB" },
     { "range3", "High Mid Range", -18.0f, 18.0f, -6.0f, "dB" },
@@ -192,7 +190,7 @@ constexpr ParameterDescriptor nirvel[] = {
 };
 
 // 18 Pelmarq
-constexpr ParameterDescriptor pelmarq[] = {
+inline constexpr ParameterDescriptor pelmarq[] = {
     { "mid_low", "Mid Low", -18.0f, 18.0f, 0.0f, "dB" },
     { "mid_high", "Mid High", -18.0f, 18.0f, 0.0f, "dB" },
     { "side_low", "Side Low", -18.0f, 18.0f, 0.0f, "dB" },
@@ -204,7 +202,7 @@ constexpr ParameterDescriptor pelmarq[] = {
 };
 
 // 19 Wendrask
-constexpr ParameterDescriptor wendrask[] = {
+inline constexpr ParameterDescriptor wendrask[] = {
     { "cutoff", "Cutoff", 20.0f, 20000.0f, 3000.0f, "Hz" },
     { "resonance", "Resonance", 0.0f, 1.0f, 0.2f, "" },
     { "drive", "Drive", 0.0f, 30.0f, 6.0f, "dB" },
@@ -215,7 +213,7 @@ constexpr ParameterDescriptor wendrask[] = {
 };
 
 // 20 Jorlex
-constexpr ParameterDescriptor jorlex[] = {
+inline constexpr ParameterDescriptor jorlex[] = {
     { "vowel", "Vowel", 0.0f, 4.0f, 0.0f, "" },
     { "morph", "Morph", -1.0f, 1.0f, 0.0f, "" },
     { "rate", "Rate", 0.0f, 8.0f, 0.4f, "Hz" },
@@ -225,34 +223,4 @@ constexpr ParameterDescriptor jorlex[] = {
     { "output", "Output", -18.0f, 18.0f, 0.0f, "dB" },
     { "mix", "Mix", 0.0f, 100.0f, 100.0f, "%" },
 };
-
-constexpr CatalogEntry products[] = {
-    entry (2, "Tovrel", "Fast feedback compressor", 0xFF404650u, tovrel),
-    entry (3, "Quendra", "Linked bus compressor", 0xFFB7BAC0u, quendra),
-    entry (4, "Marvisk", "Program-dependent variable mu", 0xFFC4AA78u, marvisk),
-    entry (5, "Zeltane", "Aligned parallel destruction", 0xFFA73732u, zeltane),
-    entry (6, "Brunact", "Dual-envelope transient shaping", 0xFFB7BAC0u, brunact),
-    entry (7, "Olvidra", "Hysteretic gate and expander", 0xFF414E45u, olvidra),
-    entry (8, "Pestrel", "Split-band sibilance control", 0xFFE7DDC8u, pestrel),
-    entry (9, "Yrvane", "Lookahead sample-peak limiter", 0xFF30333Au, yrvane),
-    entry (10, "Skelda", "Complementary three-band compression", 0xFFB7BAC0u, skelda),
-    entry (11, "Dorbisk", "Interacting passive-style curves", 0xFFB8794Bu, dorbisk),
-    entry (12, "Lumvex", "Console channel equalizer", 0xFFB7BAC0u, lumvex),
-    entry (13, "Harnoda", "Variable-turnover high shelf", 0xFFDBCCA0u, harnoda),
-    entry (14, "Vintrel", "Resonant bass foundation", 0xFF485C72u, vintrel),
-    entry (15, "Ozrine", "Six independent gain bands", 0xFFB7BAC0u, ozrine),
-    entry (16, "Carvolt", "Twelve proportional-Q bands", 0xFF34373Du, carvolt),
-    entry (17, "Nirvel", "Four independently detected dynamic bells", 0xFFB7BAC0u, nirvel),
-    entry (18, "Pelmarq", "Normalized mid/side shelves", 0xFFB7BAC0u, pelmarq),
-    entry (19, "Wendrask", "2x nonlinear four-pole ladder", 0xFF4B443Cu, wendrask),
-    entry (20, "Jorlex", "Morphing parallel vowel resonators", 0xFFD9C99Du, jorlex),
-};
-
-const CatalogEntry fallback = entry (0, "Dynamics / EQ", "Unsupported catalog ID: bypass", 0xFFB7BAC0u);
-} // namespace
-
-ProductDescriptor buildDynamicsDescriptor (std::int32_t catalogId)
-{
-    return catalog::describe (catalogId, products, fallback);
-}
-} // namespace duzazederu
+} // namespace duzazederu::catalog::parameters

@@ -1,15 +1,13 @@
-#include "CatalogTable.h"
+#pragma once
 
-// Instrument products, catalog ids 55 to 62.
-namespace duzazederu
-{
-namespace
-{
-using catalog::CatalogEntry;
-using catalog::entry;
+#include "Descriptor.h"
 
+// Parameters of the instruments, in the order the host, the engine slots, the editor controls and the
+// faceplate use them. "output" and the amplitude envelope come first.
+namespace duzazederu::catalog::parameters
+{
 // 55 Tamrask
-constexpr ParameterDescriptor tamrask[] = {
+inline constexpr ParameterDescriptor tamrask[] = {
     { "output", "Output", -48.0f, 6.0f, -9.0f, "dB" },
     { "attack", "Attack", 0.001f, 5.0f, 0.008f, "s" },
     { "decay", "Decay", 0.01f, 12.0f, 0.35f, "s" },
@@ -28,7 +26,7 @@ constexpr ParameterDescriptor tamrask[] = {
 };
 
 // 56 Ulvenna
-constexpr ParameterDescriptor ulvenna[] = {
+inline constexpr ParameterDescriptor ulvenna[] = {
     { "output", "Output", -48.0f, 6.0f, -9.0f, "dB" },
     { "attack", "Attack", 0.001f, 5.0f, 0.008f, "s" },
     { "decay", "Decay", 0.01f, 12.0f, 0.35f, "s" },
@@ -45,7 +43,7 @@ constexpr ParameterDescriptor ulvenna[] = {
 };
 
 // 57 Varnisk
-constexpr ParameterDescriptor varnisk[] = {
+inline constexpr ParameterDescriptor varnisk[] = {
     { "output", "Output", -48.0f, 6.0f, -9.0f, "dB" },
     { "attack", "Attack", 0.001f, 5.0f, 0.008f, "s" },
     { "decay", "Decay", 0.01f, 12.0f, 0.35f, "s" },
@@ -65,7 +63,7 @@ constexpr ParameterDescriptor varnisk[] = {
 };
 
 // 58 Wistrel
-constexpr ParameterDescriptor wistrel[] = {
+inline constexpr ParameterDescriptor wistrel[] = {
     { "output", "Output", -48.0f, 6.0f, -9.0f, "dB" },
     { "attack", "Attack", 0.001f, 5.0f, 0.008f, "s" },
     { "decay", "Decay", 0.01f, 12.0f, 0.35f, "s" },
@@ -81,7 +79,7 @@ constexpr ParameterDescriptor wistrel[] = {
 };
 
 // 59 Xandrio
-constexpr ParameterDescriptor xandrio[] = {
+inline constexpr ParameterDescriptor xandrio[] = {
     { "output", "Output", -48.0f, 6.0f, -9.0f, "dB" },
     { "attack", "Attack", 0.001f, 5.0f, 0.008f, "s" },
     { "decay", "Decay", 0.01f, 12.0f, 2.5f, "s" },
@@ -96,7 +94,7 @@ constexpr ParameterDescriptor xandrio[] = {
 };
 
 // 60 Yelvard
-constexpr ParameterDescriptor yelvard[] = {
+inline constexpr ParameterDescriptor yelvard[] = {
     { "output", "Output", -48.0f, 6.0f, -9.0f, "dB" },
     { "attack", "Attack", 0.001f, 5.0f, 0.003f, "s" },
     { "decay", "Decay", 0.01f, 12.0f, 0.35f, "s" },
@@ -120,7 +118,7 @@ constexpr ParameterDescriptor yelvard[] = {
 };
 
 // 61 Zenvask
-constexpr ParameterDescriptor zenvask[] = {
+inline constexpr ParameterDescriptor zenvask[] = {
     { "output", "Output", -48.0f, 6.0f, -9.0f, "dB" },
     { "attack", "Attack", 0.001f, 5.0f, 0.001f, "s" },
     { "decay", "Decay", 0.01f, 12.0f, 0.6f, "s" },
@@ -137,7 +135,7 @@ constexpr ParameterDescriptor zenvask[] = {
 };
 
 // 62 Abrivo
-constexpr ParameterDescriptor abrivo[] = {
+inline constexpr ParameterDescriptor abrivo[] = {
     { "output", "Output", -48.0f, 6.0f, -9.0f, "dB" },
     { "attack", "Attack", 0.001f, 5.0f, 0.008f, "s" },
     { "decay", "Decay", 0.01f, 12.0f, 2.0f, "s" },
@@ -150,23 +148,4 @@ constexpr ParameterDescriptor abrivo[] = {
     { "drive", "Drive", 0.0f, 12.0f, 2.0f, "" },
     { "click", "Click", 0.0f, 1.0f, 0.1f, "" },
 };
-
-constexpr CatalogEntry products[] = {
-    entry (55, "Tamrask", "Polyphonic dual oscillator subtractive", 0xFFB48A51u, tamrask),
-    entry (56, "Ulvenna", "Legato lead and bass circuit", 0xFFD9C99Bu, ulvenna),
-    entry (57, "Varnisk", "Four operator, 2x sampled FM graph", 0xFF718E9Du, varnisk),
-    entry (58, "Wistrel", "Original spectral tables with mip interpolation", 0xFF7DB7C7u, wistrel),
-    entry (59, "Xandrio", "Struck tine modes and velocity FM", 0xFFC9B98Eu, xandrio),
-    entry (60, "Yelvard", "Coherent tonewheels and nine drawbars", 0xFFA77C4Du, yelvard),
-    entry (61, "Zenvask", "GM kick, snare, clap, hats, toms and metal", 0xFFC87843u, zenvask),
-    entry (62, "Abrivo", "Pitch-drop bass with legato glide", 0xFFDC884Au, abrivo),
-};
-
-const CatalogEntry fallback = entry (0, "Unknown Instrument", "Unsupported instrument", 0xFF777777u);
-} // namespace
-
-ProductDescriptor buildInstrumentDescriptor (std::int32_t catalogId)
-{
-    return catalog::describe (catalogId, products, fallback);
-}
-} // namespace duzazederu
+} // namespace duzazederu::catalog::parameters
