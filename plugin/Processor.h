@@ -1,6 +1,11 @@
 #pragma once
 
+#include "AnalyserFifo.h"
+#include "BypassCrossfade.h"
+#include "DryAlignment.h"
 #include "Engine.h"
+#include "NoteTracker.h"
+#include "ParameterSmoothing.h"
 #include "catalog/Catalog.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,17 +19,6 @@
 
 namespace halvo
 {
-// Output frames for the spectrum view: a single-producer, single-consumer ring that drops frames when full.
-struct AnalyserBlock
-{
-    static constexpr std::uint32_t capacity = 16384;
-
-    std::array<std::array<float, 2>, capacity> analyserFifo {};
-    std::atomic<std::uint32_t> analyserWriteCount { 0 };
-    std::atomic<std::uint32_t> analyserReadCount { 0 };
-    std::atomic<double> analyserSampleRate { 48000.0 };
-};
-
 // One product of the catalog as a JUCE audio processor: buses, host parameters, the per-sample loop
 // with smoothing, bypass crossfade against the latency-aligned dry signal, MIDI decoding and meters.
 class Processor final : public juce::AudioProcessor
@@ -90,7 +84,8 @@ public:
     std::array<std::atomic<float>, waveformSize> waveform {};
     std::atomic<std::uint32_t> waveformWriteIndex { 0 };
 
-    AnalyserBlock analyser;
+    // The frames for the spectrum view, for the products that show one; null for the others.
+    AnalyserFifo* analyserFifo() noexcept { return analyser.get(); }
     juce::MidiKeyboardState keyboardState;
 
     std::vector<float> impulseResponse;
@@ -98,23 +93,32 @@ public:
     juce::String impulseResponseName { "Original procedural cabinet" };
 
 private:
+    // The peaks of a block's input and output, for the level meters.
+    struct Peaks
+    {
+        float input = 0.0f;
+        float output = 0.0f;
+    };
+
     static BusesProperties busesFor(const duzazederu::Traits& traits);
     void run(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed);
-    void handleMidi(const std::uint8_t* data, int size);
+    // Handles the MIDI events due by frame start and answers how many frames, at most spanFrames, run before
+    // the next one.
+    int takeEventsAndSpan(juce::MidiBufferIterator& event, const juce::MidiBufferIterator& end, int start, int n);
+    // One span of frames through the engine, the crossfade with the aligned dry pair and the displays, in place.
+    // Without a right channel the input's left side feeds both and only the left result is written back.
+    void processSpan(float* left, float* right, int frames, Peaks& peaks) noexcept;
+    void runEngine(float* left, float* right, int frames) noexcept;
+    void feedWaveform(const float* left, int frames) noexcept;
+    void publishMeters(const Peaks& peaks) noexcept;
 
-    std::array<std::atomic<float>*, duzazederu::maxParameters> rawValues {};
+    ParameterSmoothing::RawValues rawValues {};
     std::atomic<float>* bypassValue = nullptr;
-    std::array<float, duzazederu::maxParameters> smoothedValues {};
-    float smoothingCoefficient = 0.001f;
-    float wetAmount = 1.0f;
-
-    std::array<std::vector<float>, 2> dryDelay;
-    std::uint32_t dryDelayWriteIndex = 0;
-    std::int32_t engineLatency = 0;
-
-    std::array<bool, 128> heldNotes {};
-    std::array<bool, 128> sustainedNotes {};
-    bool sustainDown = false;
+    ParameterSmoothing smoothing;
+    BypassCrossfade crossfade;
+    DryAlignment dryAlignment;
+    NoteTracker notes;
+    std::unique_ptr<AnalyserFifo> analyser;
     double currentSampleRate = 48000.0;
     std::uint32_t waveformDecimation = 0;
 

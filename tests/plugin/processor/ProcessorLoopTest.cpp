@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace halvo::testing
 {
@@ -262,35 +263,34 @@ TEST(ProcessorAnalyser, EqualisersFillTheFifoUntilFullThenDrop)
     RecordedProcessor recorded(12);
     auto& processor = *recorded.processor;
     processor.prepareToPlay(testRate, 4096);
-    auto& analyser = processor.analyser;
+    auto* analyser = processor.analyserFifo();
+    ASSERT_NE(analyser, nullptr);
+    EXPECT_EQ(analyser->frameRate(), testRate);
 
     for (int block = 0; block < 5; ++block)
     {
         auto buffer = constantBuffer(2, 4096, static_cast<float>(block));
         process(processor, buffer);
     }
-    EXPECT_EQ(analyser.analyserWriteCount.load(), 16384u);
     // The first four blocks are kept; the fifth was dropped.
-    EXPECT_EQ(analyser.analyserFifo[16383][0], 3.0f);
+    EXPECT_EQ(analyser->size(), AnalyserFifo::capacity);
+    std::vector<AnalyserFifo::Frame> taken(AnalyserFifo::capacity);
+    ASSERT_EQ(analyser->pop(taken.data(), 100), 100u);
+    EXPECT_EQ(taken[99].left, 0.0f);
 
-    analyser.analyserReadCount.store(100);
+    // The hundred places the reader freed take the next block's first hundred frames.
     auto buffer = constantBuffer(2, 4096, 9.0f);
     process(processor, buffer);
-    EXPECT_EQ(analyser.analyserWriteCount.load(), 16484u);
-    EXPECT_EQ(analyser.analyserFifo[99][1], 9.0f);
-    EXPECT_EQ(analyser.analyserSampleRate.load(), testRate);
+    ASSERT_EQ(analyser->pop(taken.data(), AnalyserFifo::capacity), AnalyserFifo::capacity);
+    EXPECT_EQ(taken[AnalyserFifo::capacity - 101].left, 3.0f);
+    EXPECT_EQ(taken[AnalyserFifo::capacity - 100].right, 9.0f);
+    EXPECT_EQ(taken[AnalyserFifo::capacity - 1].left, 9.0f);
 }
 
-TEST(ProcessorAnalyser, OtherProductsNeverWriteIt)
+TEST(ProcessorAnalyser, OtherProductsHaveNone)
 {
     for (const int id : { 10, 19, 38 })
-    {
-        RecordedProcessor recorded(id);
-        recorded.processor->prepareToPlay(testRate, 512);
-        auto buffer = constantBuffer(2, 512, 0.5f);
-        process(*recorded.processor, buffer);
-        EXPECT_EQ(recorded.processor->analyser.analyserWriteCount.load(), 0u) << id;
-    }
+        EXPECT_EQ(RecordedProcessor(id).processor->analyserFifo(), nullptr) << id;
 }
 } // namespace
 } // namespace halvo::testing
