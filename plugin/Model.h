@@ -1,54 +1,34 @@
 #pragma once
 
 #include "Engine.h"
+#include "engines/common/EngineContract.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <type_traits>
-#include <utility>
 
 namespace halvo
 {
-namespace detail
-{
-template <typename T, typename = void> struct HasBlock : std::false_type {};
-template <typename T>
-struct HasBlock<T, std::void_t<decltype(std::declval<T&>().processBlock(static_cast<float*>(nullptr),
-                                                                          static_cast<float*>(nullptr), 1,
-                                                                          static_cast<const float*>(nullptr)))>>
-    : std::true_type {};
-
-template <typename T, typename = void> struct HasBandReduction : std::false_type {};
-template <typename T>
-struct HasBandReduction<T, std::void_t<decltype(std::declval<const T&>().bandReduction(0))>> : std::true_type {};
-
-template <typename T, typename = void> struct HasGainReduction : std::false_type {};
-template <typename T>
-struct HasGainReduction<T, std::void_t<decltype(std::declval<const T&>().gainReduction())>> : std::true_type {};
-
-template <typename T, typename = void> struct HasLatency : std::false_type {};
-template <typename T>
-struct HasLatency<T, std::void_t<decltype(std::declval<const T&>().latencySamples())>> : std::true_type {};
-
-template <typename T, typename = void> struct HasNotes : std::false_type {};
-template <typename T>
-struct HasNotes<T, std::void_t<decltype(std::declval<T&>().noteOn(0, 0.0f)), decltype(std::declval<T&>().noteOff(0)),
-                               decltype(std::declval<T&>().allNotesOff()),
-                               decltype(std::declval<T&>().setPitchBend(0.0))>> : std::true_type {};
-
-template <typename T, typename = void> struct HasImpulseResponse : std::false_type {};
-template <typename T>
-struct HasImpulseResponse<T, std::void_t<decltype(std::declval<T&>().setImpulseResponse(
-                                 static_cast<const float*>(nullptr), std::size_t {}))>> : std::true_type {};
-} // namespace detail
-
-// Adapts one engine family to Engine: forwards what the family has and answers neutrally for the rest.
-// The interface contracts live here so that every family keeps them: band index clamped to 0..3,
-// pitch bend finite and within +-48 semitones, notes 0..127 with finite velocity, responses capped.
+// Adapts one engine family to Engine: forwards the operations its contract states and answers neutrally for the
+// rest. A stated operation whose signature changes, or a family without a contract, fails to compile rather
+// than quietly answering 0. The interface rules live here so that every family keeps them: band index clamped
+// to 0..3, pitch bend finite and within +-48 semitones, notes 0..127 with finite velocity, responses capped.
 template <typename T>
 class Model final : public Engine
 {
+    static constexpr duzazederu::EngineContract contract = T::contract;
+
+    // An operation fits its stated signature when a pointer to it converts to one with exactly that signature:
+    // a member inherited from a base fits, one that lost its const or noexcept or changed a type does not.
+    template <typename Expected, typename Actual>
+    static constexpr bool is = std::is_convertible_v<Actual, Expected>;
+
+    static_assert(is<void (T::*)(double, std::int32_t), decltype(&T::prepare)>,
+                  "prepare(double sampleRate, std::int32_t maximumBlockSize)");
+    static_assert(is<void (T::*)(float*, float*, std::int32_t, const float*) noexcept, decltype(&T::processBlock)>,
+                  "processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept");
+
 public:
     explicit Model(std::int32_t catalogId) : engine(catalogId) {}
 
@@ -58,41 +38,47 @@ public:
 
     void processBlock(float* left, float* right, std::int32_t frames, const float* values) override
     {
-        if constexpr (detail::HasBlock<T>::value)
-            engine.processBlock(left, right, frames, values);
-        else
-            for (std::int32_t i = 0; i < frames; ++i)
-                engine.process(left + i, right + i, values);
+        engine.processBlock(left, right, frames, values);
     }
 
     float bandReduction(std::int32_t band) override
     {
-        if constexpr (detail::HasBandReduction<T>::value)
+        if constexpr (contract.meters)
+        {
+            static_assert(is<float (T::*)(std::int32_t) const noexcept, decltype(&T::bandReduction)>,
+                          "float bandReduction(std::int32_t band) const noexcept");
             return engine.bandReduction(std::clamp<std::int32_t>(band, 0, 3));
-        else
-            return 0.0f;
+        }
+        return 0.0f;
     }
 
     std::int32_t latencySamples() override
     {
-        if constexpr (detail::HasLatency<T>::value && !detail::HasNotes<T>::value)
+        if constexpr (contract.latency)
+        {
+            static_assert(is<std::int32_t (T::*)() const noexcept, decltype(&T::latencySamples)>,
+                          "std::int32_t latencySamples() const noexcept");
             return engine.latencySamples();
-        else
-            return 0;
+        }
+        return 0;
     }
 
     float gainReduction() override
     {
-        if constexpr (detail::HasGainReduction<T>::value)
+        if constexpr (contract.meters)
+        {
+            static_assert(is<float (T::*)() const noexcept, decltype(&T::gainReduction)>, "float gainReduction() const noexcept");
             return engine.gainReduction();
-        else
-            return 0.0f;
+        }
+        return 0.0f;
     }
 
     void noteOn(std::int32_t note, float velocity) override
     {
-        if constexpr (detail::HasNotes<T>::value)
+        if constexpr (contract.notes)
         {
+            static_assert(is<void (T::*)(std::int32_t, float) noexcept, decltype(&T::noteOn)>,
+                          "noteOn(std::int32_t note, float velocity) noexcept");
             if (note < 0 || note > 127 || !std::isfinite(velocity))
                 return;
             if (velocity <= 0.0f)
@@ -104,27 +90,40 @@ public:
 
     void noteOff(std::int32_t note) override
     {
-        if constexpr (detail::HasNotes<T>::value)
+        if constexpr (contract.notes)
+        {
+            static_assert(is<void (T::*)(std::int32_t) noexcept, decltype(&T::noteOff)>, "noteOff(std::int32_t note) noexcept");
             if (note >= 0 && note <= 127)
                 engine.noteOff(note);
+        }
     }
 
     void allNotesOff() override
     {
-        if constexpr (detail::HasNotes<T>::value)
+        if constexpr (contract.notes)
+        {
+            static_assert(is<void (T::*)() noexcept, decltype(&T::allNotesOff)>, "allNotesOff() noexcept");
             engine.allNotesOff();
+        }
     }
 
     void setPitchBend(float semitones) override
     {
-        if constexpr (detail::HasNotes<T>::value)
+        if constexpr (contract.notes)
+        {
+            static_assert(is<void (T::*)(double) noexcept, decltype(&T::setPitchBend)>, "setPitchBend(double semitones) noexcept");
             engine.setPitchBend(std::isfinite(semitones) ? std::clamp(static_cast<double>(semitones), -48.0, 48.0) : 0.0);
+        }
     }
 
     void setImpulseResponse(const std::vector<float>& samples) override
     {
-        if constexpr (detail::HasImpulseResponse<T>::value)
+        if constexpr (contract.impulseResponse)
+        {
+            static_assert(is<void (T::*)(const float*, std::size_t), decltype(&T::setImpulseResponse)>,
+                          "setImpulseResponse(const float* samples, std::size_t count)");
             engine.setImpulseResponse(samples.data(), std::min(samples.size(), maxImpulseResponseSamples));
+        }
     }
 
 private:

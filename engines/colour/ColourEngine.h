@@ -5,6 +5,7 @@
 #include "SaturationProducts.h"
 #include "TapeProducts.h"
 #include "Zorvida.h"
+#include "engines/common/EngineContract.h"
 #include "catalog/Catalog.h"
 
 #include <array>
@@ -23,10 +24,17 @@ namespace duzazederu
 class ColourEngine
 {
 public:
+    static constexpr EngineContract contract { true, false, false, true };
+
     explicit ColourEngine(std::int32_t catalogId);
 
     void prepare(double sampleRate, std::int32_t maximumBlockSize);
     void process(float* left, float* right, const float* values);
+    void processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept
+    {
+        for (std::int32_t i = 0; i < frames; ++i)
+            process(left + i, right + i, values);
+    }
     std::int32_t latencySamples() const noexcept { return latency; }
     void setImpulseResponse(const float* samples, std::size_t count);
 

@@ -5,6 +5,7 @@
 #include "Decibels.h"
 #include "PeakTree.h"
 #include "ThreeBandSplit.h"
+#include "engines/common/EngineContract.h"
 #include "engines/common/LastValueCache.h"
 #include "engines/common/ParameterIntake.h"
 #include "catalog/Catalog.h"
@@ -115,6 +116,7 @@ inline ChunkRange chunksOf(Span span) noexcept
 class DynamicsEngine
 {
 public:
+    static constexpr EngineContract contract { true, true, false, false };
     static constexpr std::size_t biquadSlotCount = 32;
 
     explicit DynamicsEngine(std::int32_t catalogId);

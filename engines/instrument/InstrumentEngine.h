@@ -10,6 +10,7 @@
 #include "VoiceBatch.h"
 #include "VoicePool.h"
 #include "Wistrel.h"
+#include "engines/common/EngineContract.h"
 #include "engines/common/LastValueCache.h"
 #include "engines/common/ParameterIntake.h"
 #include "catalog/Catalog.h"
@@ -29,6 +30,8 @@ namespace duzazederu
 class InstrumentEngine
 {
 public:
+    static constexpr EngineContract contract { false, false, true, false };
+
     explicit InstrumentEngine(std::int32_t catalogId);
 
     void prepare(double sampleRate, std::int32_t maximumBlockSize);

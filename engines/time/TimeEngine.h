@@ -4,6 +4,7 @@
 #include "ReverbFrontEnd.h"
 #include "TankTuning.h"
 #include "TimePrimitives.h"
+#include "engines/common/EngineContract.h"
 #include "engines/common/LastValueCache.h"
 #include "engines/common/ParameterIntake.h"
 #include "catalog/Catalog.h"
@@ -29,10 +30,17 @@ class TimeEngine
 public:
     static constexpr std::size_t echoTaps = 4;
 
+    static constexpr EngineContract contract { true, false, false, false };
+
     explicit TimeEngine(std::int32_t catalogId);
 
     void prepare(double sampleRate, std::int32_t maximumBlockSize);
     void process(float* left, float* right, const float* values);
+    void processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept
+    {
+        for (std::int32_t i = 0; i < frames; ++i)
+            process(left + i, right + i, values);
+    }
     std::int32_t latencySamples() const noexcept { return latency; }
 
     double sampleRate() const noexcept { return rate; }

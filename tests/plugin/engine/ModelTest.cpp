@@ -27,20 +27,25 @@ constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
 // ---------------------------------------------------------------------------------------------
-// Recording fakes. Each offers only the operations of the family it stands for, so the wrapper
-// has to find out on its own what to forward and what to answer neutrally.
+// Recording fakes. Each states the contract of the family it stands for; the wrapper forwards what a
+// contract states and answers neutrally for the rest, whatever else the class happens to have.
 
 // What every family has: construction from the catalog id, prepare and a frame that doubles its input.
 struct FakeEffect
 {
+    static constexpr duzazederu::EngineContract contract { false, false, false, false };
+
     explicit FakeEffect(std::int32_t id) : catalogId(id) {}
 
     void prepare(double sampleRate, std::int32_t) { preparedRate = sampleRate; }
 
-    void process(float* left, float* right, const float*)
+    void processBlock(float* left, float* right, std::int32_t frames, const float*) noexcept
     {
-        *left *= 2.0f;
-        *right *= 2.0f;
+        for (std::int32_t i = 0; i < frames; ++i)
+        {
+            left[i] *= 2.0f;
+            right[i] *= 2.0f;
+        }
     }
 
     std::int32_t catalogId;
@@ -50,15 +55,17 @@ struct FakeEffect
 // Dynamics-like: per-band meters, a gain-reduction meter and a latency.
 struct FakeMeters : FakeEffect
 {
+    static constexpr duzazederu::EngineContract contract { true, true, false, false };
+
     using FakeEffect::FakeEffect;
 
     // Reading outside the four bands is the wrapper's fault; answer it with a value no test expects.
-    float bandReduction(std::int32_t band) const
+    float bandReduction(std::int32_t band) const noexcept
     {
         return band >= 0 && band <= 3 ? bands[static_cast<std::size_t>(band)] : nan;
     }
-    float gainReduction() const { return reduction; }
-    std::int32_t latencySamples() const { return latency; }
+    float gainReduction() const noexcept { return reduction; }
+    std::int32_t latencySamples() const noexcept { return latency; }
 
     std::array<float, 4> bands { 1.0f, 2.0f, 3.0f, 4.0f };
     float reduction = 0.0f;
@@ -68,10 +75,12 @@ struct FakeMeters : FakeEffect
 // Colour-like: takes a cabinet response and keeps a copy of what it was handed.
 struct FakeCabinet : FakeEffect
 {
+    static constexpr duzazederu::EngineContract contract { true, false, false, true };
+
     using FakeEffect::FakeEffect;
 
     void setImpulseResponse(const float* samples, std::size_t count) { received.assign(samples, samples + count); }
-    std::int32_t latencySamples() const { return latency; }
+    std::int32_t latencySamples() const noexcept { return latency; }
 
     std::vector<float> received;
     std::int32_t latency = 0;
@@ -102,17 +111,19 @@ std::ostream& operator<<(std::ostream& out, const NoteEvent& e)
     return out << kinds[static_cast<int>(e.kind)] << "(" << e.note << ", " << e.velocity << ")";
 }
 
-// Instrument-like: records the MIDI operations it receives. It also claims a latency, which an
-// instrument product must never report.
+// Instrument-like: records the MIDI operations it receives. It also has a latency its contract does not
+// state, which an instrument product must never report.
 struct FakeInstrument : FakeEffect
 {
+    static constexpr duzazederu::EngineContract contract { false, false, true, false };
+
     using FakeEffect::FakeEffect;
 
-    void noteOn(std::int32_t note, float velocity) { events.push_back({ NoteEvent::Kind::on, note, velocity }); }
-    void noteOff(std::int32_t note) { events.push_back({ NoteEvent::Kind::off, note, 0.0f }); }
-    void allNotesOff() { events.push_back({ NoteEvent::Kind::allOff, -1, 0.0f }); }
-    void setPitchBend(double semitones) { bends.push_back(semitones); }
-    std::int32_t latencySamples() const { return 99; }
+    void noteOn(std::int32_t note, float velocity) noexcept { events.push_back({ NoteEvent::Kind::on, note, velocity }); }
+    void noteOff(std::int32_t note) noexcept { events.push_back({ NoteEvent::Kind::off, note, 0.0f }); }
+    void allNotesOff() noexcept { events.push_back({ NoteEvent::Kind::allOff, -1, 0.0f }); }
+    void setPitchBend(double semitones) noexcept { bends.push_back(semitones); }
+    std::int32_t latencySamples() const noexcept { return 99; }
 
     std::vector<NoteEvent> events;
     std::vector<double> bends;
