@@ -2,6 +2,7 @@
 
 #include "ColourPrimitives.h"
 #include "OversampledWaveshaper.h"
+#include "engines/common/StereoPair.h"
 #include "engines/time/DelayLine.h"
 
 #include <array>
@@ -36,8 +37,7 @@ using ColourChannels = std::array<ColourChannel, 2>;
 
 // Both channels through their oversampled waveshapers with the product's curve.
 template <typename Curve>
-colourprimitives::StereoPair shape(ColourChannels& channels, colourprimitives::StereoPair input, const Curve& curve,
-                                   float shaperCoefficient) noexcept
+StereoPair shape(ColourChannels& channels, StereoPair input, const Curve& curve, float shaperCoefficient) noexcept
 {
     return OversampledWaveshaper::processPair(channels[0].shaper, channels[1].shaper, input, curve, shaperCoefficient);
 }

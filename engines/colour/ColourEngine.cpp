@@ -7,7 +7,6 @@ namespace duzazederu
 {
 namespace
 {
-using colourprimitives::StereoPair;
 
 constexpr std::int32_t sombrikId = 21;
 constexpr std::int32_t ethvaneId = 22;

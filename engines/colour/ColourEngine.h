@@ -47,9 +47,9 @@ public:
     const std::vector<float>& impulseResponse() const noexcept { return response; }
 
 private:
-    colourprimitives::StereoPair blockDc(colourprimitives::StereoPair y) noexcept;
-    void recordTape(colourprimitives::StereoPair& dry) noexcept;
-    colourprimitives::StereoPair playTape(float depthMilliseconds, colourprimitives::StereoPair& dry) noexcept;
+    StereoPair blockDc(StereoPair y) noexcept;
+    void recordTape(StereoPair& dry) noexcept;
+    StereoPair playTape(float depthMilliseconds, StereoPair& dry) noexcept;
 
     std::int32_t catalogId;
     std::int32_t valueCount = 0;

@@ -1,32 +1,18 @@
 #pragma once
 
-#include "engines/common/FastMath.h"
+#include "engines/common/FlushToZero.h"
 #include "engines/common/LastValueCache.h"
-#include "engines/time/TimePrimitives.h"
+#include "engines/common/OnePole.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
-// Filters, gains and the noise source shared by the colour products.
+// Filters, gains and the noise source shared by the colour products. Their filter memories flush to 0
+// below 1e-20 (flushThreshold1e20), so silence after loud material ends in zeros.
 namespace duzazederu::colourprimitives
 {
-using timeprimitives::StereoPair;
-
-// Filter memories below 1e-20 in magnitude become exactly 0, so silence after loud material ends in zeros.
-// This is the smallest float at or above 1e-20 (the float nearest 1e-20 lies just below it), so the float
-// comparison |y| < flushThreshold flushes exactly the values below 1e-20.
-constexpr float flushThreshold = 0x1.79ca12p-67f;
-static_assert(static_cast<double>(flushThreshold) >= 1e-20, "must not flush values at or above 1e-20");
-
-// |x| < flushThreshold, compared on the bit patterns: that compiles to a branch, which audio almost never
-// takes, where a float comparison becomes a mask that would lengthen every filter step.
-inline bool isBelowFlushThreshold(float x) noexcept
-{
-    return (fastmath::bitsOf(x) & 0x7fffffff) < fastmath::bitsOf(flushThreshold);
-}
-
 // The rate the colour products run at: a non-finite rate becomes 48 kHz, any other is kept within 8 to 384 kHz.
 inline double sanitiseSampleRate(double sampleRate) noexcept
 {
@@ -35,30 +21,15 @@ inline double sanitiseSampleRate(double sampleRate) noexcept
     return std::clamp(sampleRate, 8000.0, 384000.0);
 }
 
-// One-pole low-pass step y <- y + (x - y) c in float, flushed to 0 below 1e-20. Returns the new y.
-inline float onePole(float& state, float input, float coefficient) noexcept
-{
-    state += (input - state) * coefficient;
-    if (isBelowFlushThreshold(state))
-        state = 0.0f;
-    return state;
-}
-
-// Coefficient of a fixed corner f: c = 1 - exp(-2 pi min(f, 0.45 sr) / sr), computed in double.
-inline float fixedCornerCoefficient(double cornerHz, double sampleRate) noexcept
-{
-    return timeprimitives::dampingCoefficient(cornerHz, sampleRate);
-}
-
-// Coefficient of a corner taken from a parameter: the corner is first raised to at least 5 Hz, then limited
-// like a fixed corner. exp() runs only when the corner or the rate changes.
+// One-pole coefficient of a corner taken from a parameter: the corner is first raised to at least 5 Hz, then
+// limited like any one-pole corner. exp() runs only when the corner or the rate changes.
 class ParameterCorner
 {
 public:
     float coefficient(float cornerHz, double sampleRate) noexcept
     {
         return cache.get({ std::max(cornerHz, 5.0f), sampleRate }, [](std::pair<float, double> corner) {
-            return fixedCornerCoefficient(static_cast<double>(corner.first), corner.second);
+            return onePoleCoefficient(static_cast<double>(corner.first), corner.second);
         });
     }
 
@@ -109,9 +80,7 @@ class DcBlocker
 public:
     float process(float input) noexcept
     {
-        float output = input - previousInput + 0.995f * previousOutput;
-        if (isBelowFlushThreshold(output))
-            output = 0.0f;
+        const float output = flushToZero(input - previousInput + 0.995f * previousOutput, flushThreshold1e20);
         previousInput = input;
         previousOutput = output;
         return output;

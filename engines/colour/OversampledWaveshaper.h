@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ColourPrimitives.h"
+#include "engines/common/MathConstants.h"
+#include "engines/common/StereoPair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,15 +23,14 @@ public:
         const double oversampledRate = factor * sampleRate;
         const auto corner = static_cast<double>(std::max(5.0f, 0.42f * static_cast<float>(sampleRate)));
         const double limited = std::min(0.45 * oversampledRate, corner);
-        return static_cast<float>(1.0 - std::exp(-timeprimitives::twoPi * limited / oversampledRate));
+        return static_cast<float>(1.0 - std::exp(-twoPi * limited / oversampledRate));
     }
 
     // Both channels of a frame together: the eight curve values in one loop that vectorises, then the
     // low-passes in sub-sample order, the two channels' steps interleaved so that they overlap.
     template <typename Curve>
-    static colourprimitives::StereoPair processPair(OversampledWaveshaper& left, OversampledWaveshaper& right,
-                                                    colourprimitives::StereoPair input, const Curve& curve,
-                                                    float coefficient) noexcept
+    static StereoPair processPair(OversampledWaveshaper& left, OversampledWaveshaper& right, StereoPair input,
+                                  const Curve& curve, float coefficient) noexcept
     {
         float u[2 * factor];
         left.interpolate(input.left, u);
@@ -64,8 +65,8 @@ private:
 
     void lowPass(float v, float coefficient) noexcept
     {
-        colourprimitives::onePole(low1, v, coefficient);
-        colourprimitives::onePole(low2, low1, coefficient);
+        onePole(low1, v, coefficient, flushThreshold1e20);
+        onePole(low2, low1, coefficient, flushThreshold1e20);
     }
 
     float previousInput = 0.0f;

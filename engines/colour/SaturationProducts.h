@@ -17,7 +17,7 @@ class Drestan
 public:
     void prepare(double sampleRate) noexcept
     {
-        tiltCoefficient = colourprimitives::fixedCornerCoefficient(3000.0, sampleRate);
+        tiltCoefficient = onePoleCoefficient(3000.0, sampleRate);
     }
 
     void update(const float* p, double) noexcept
@@ -26,17 +26,16 @@ public:
         tone = p[2];
     }
 
-    colourprimitives::StereoPair process(ColourChannels& c, colourprimitives::StereoPair x,
-                                         float shaperCoefficient) const noexcept
+    StereoPair process(ColourChannels& c, StereoPair x, float shaperCoefficient) const noexcept
     {
-        const colourprimitives::StereoPair y = shape(c, x, curve, shaperCoefficient);
+        const StereoPair y = shape(c, x, curve, shaperCoefficient);
         return { tilt(c[0], y.left), tilt(c[1], y.right) };
     }
 
 private:
     float tilt(ColourChannel& c, float y) const noexcept
     {
-        const float t = colourprimitives::onePole(c.postFilter, y, tiltCoefficient);
+        const float t = onePole(c.postFilter, y, tiltCoefficient, flushThreshold1e20);
         return y + (y - t) * tone * 0.75f;
     }
 
@@ -52,7 +51,7 @@ class Quilbar
 public:
     void prepare(double sampleRate) noexcept
     {
-        lowCoefficient = colourprimitives::fixedCornerCoefficient(180.0, sampleRate);
+        lowCoefficient = onePoleCoefficient(180.0, sampleRate);
     }
 
     void update(const float* p, double sampleRate) noexcept
@@ -62,19 +61,17 @@ public:
         dampCoefficient = damp.coefficient(p[2], sampleRate);
     }
 
-    colourprimitives::StereoPair process(ColourChannels& c, colourprimitives::StereoPair x,
-                                         float shaperCoefficient) const noexcept
+    StereoPair process(ColourChannels& c, StereoPair x, float shaperCoefficient) const noexcept
     {
-        const colourprimitives::StereoPair y =
-            shape(c, { emphasise(c[0], x.left), emphasise(c[1], x.right) }, curve, shaperCoefficient);
-        return { colourprimitives::onePole(c[0].postFilter, y.left, dampCoefficient),
-                 colourprimitives::onePole(c[1].postFilter, y.right, dampCoefficient) };
+        const StereoPair y = shape(c, { emphasise(c[0], x.left), emphasise(c[1], x.right) }, curve, shaperCoefficient);
+        return { onePole(c[0].postFilter, y.left, dampCoefficient, flushThreshold1e20),
+                 onePole(c[1].postFilter, y.right, dampCoefficient, flushThreshold1e20) };
     }
 
 private:
     float emphasise(ColourChannel& c, float x) const noexcept
     {
-        return x + lowBoost * colourprimitives::onePole(c.preFilterA, x, lowCoefficient);
+        return x + lowBoost * onePole(c.preFilterA, x, lowCoefficient, flushThreshold1e20);
     }
 
     ScaledTanhCurve curve;
@@ -92,7 +89,7 @@ class Vospra
 public:
     void prepare(double sampleRate) noexcept
     {
-        emphasisCoefficient = colourprimitives::fixedCornerCoefficient(1500.0, sampleRate);
+        emphasisCoefficient = onePoleCoefficient(1500.0, sampleRate);
     }
 
     void update(const float* p, double) noexcept
@@ -102,8 +99,7 @@ public:
         curve.set(p[2]);
     }
 
-    colourprimitives::StereoPair process(ColourChannels& c, colourprimitives::StereoPair x,
-                                         float shaperCoefficient) const noexcept
+    StereoPair process(ColourChannels& c, StereoPair x, float shaperCoefficient) const noexcept
     {
         return shape(c, { emphasise(c[0], x.left), emphasise(c[1], x.right) }, curve, shaperCoefficient);
     }
@@ -112,7 +108,7 @@ private:
     float emphasise(ColourChannel& c, float x) const noexcept
     {
         const float scaled = x * inputLevel;
-        const float l = colourprimitives::onePole(c.preFilterA, scaled, emphasisCoefficient);
+        const float l = onePole(c.preFilterA, scaled, emphasisCoefficient, flushThreshold1e20);
         return scaled + emphasis * (scaled - l);
     }
 
@@ -129,12 +125,11 @@ template <typename Curve>
 class ToneFilteredClipper
 {
 public:
-    colourprimitives::StereoPair process(ColourChannels& c, colourprimitives::StereoPair x,
-                                         float shaperCoefficient) const noexcept
+    StereoPair process(ColourChannels& c, StereoPair x, float shaperCoefficient) const noexcept
     {
-        const colourprimitives::StereoPair y = shape(c, x, curve, shaperCoefficient);
-        return { colourprimitives::onePole(c[0].postFilter, y.left, toneCoefficient),
-                 colourprimitives::onePole(c[1].postFilter, y.right, toneCoefficient) };
+        const StereoPair y = shape(c, x, curve, shaperCoefficient);
+        return { onePole(c[0].postFilter, y.left, toneCoefficient, flushThreshold1e20),
+                 onePole(c[1].postFilter, y.right, toneCoefficient, flushThreshold1e20) };
     }
 
 protected:
@@ -181,8 +176,7 @@ class Ulbrana
 public:
     void update(const float* p, double) noexcept { curve.set(p[0], p[1], p[2]); }
 
-    colourprimitives::StereoPair process(ColourChannels& c, colourprimitives::StereoPair x,
-                                         float shaperCoefficient) const noexcept
+    StereoPair process(ColourChannels& c, StereoPair x, float shaperCoefficient) const noexcept
     {
         return shape(c, x, curve, shaperCoefficient);
     }

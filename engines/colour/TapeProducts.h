@@ -3,6 +3,7 @@
 #include "ColourChannel.h"
 #include "ColourPrimitives.h"
 #include "SaturationCurves.h"
+#include "engines/common/MathConstants.h"
 
 #include <cmath>
 
@@ -16,8 +17,8 @@ namespace duzazederu
 // of its depth, each sine evaluated in float on a float argument.
 inline float wowAndFlutter(double seconds) noexcept
 {
-    const auto wowPhase = static_cast<float>(timeprimitives::twoPi * 0.8 * seconds);
-    const auto flutterPhase = static_cast<float>(timeprimitives::twoPi * 7.3 * seconds);
+    const auto wowPhase = static_cast<float>(twoPi * 0.8 * seconds);
+    const auto flutterPhase = static_cast<float>(twoPi * 7.3 * seconds);
     return std::sin(wowPhase) + 0.15f * std::sin(flutterPhase);
 }
 
@@ -36,17 +37,16 @@ public:
 
     float depthMilliseconds() const noexcept { return depth; }
 
-    colourprimitives::StereoPair process(ColourChannels& c, colourprimitives::StereoPair m,
-                                         float shaperCoefficient) const noexcept
+    StereoPair process(ColourChannels& c, StereoPair m, float shaperCoefficient) const noexcept
     {
-        const colourprimitives::StereoPair y = shape(c, m, curve, shaperCoefficient);
+        const StereoPair y = shape(c, m, curve, shaperCoefficient);
         return { playbackHead(c[0], y.left), playbackHead(c[1], y.right) };
     }
 
 private:
     float playbackHead(ColourChannel& c, float y) const noexcept
     {
-        const float l = colourprimitives::onePole(c.postFilter, y, headCoefficient);
+        const float l = onePole(c.postFilter, y, headCoefficient, flushThreshold1e20);
         return l + trim * (y - l);
     }
 
@@ -65,8 +65,8 @@ class Ethvane
 public:
     void prepare(double sampleRate) noexcept
     {
-        bumpCoefficient = colourprimitives::fixedCornerCoefficient(90.0, sampleRate);
-        airCoefficient = colourprimitives::fixedCornerCoefficient(6500.0, sampleRate);
+        bumpCoefficient = onePoleCoefficient(90.0, sampleRate);
+        airCoefficient = onePoleCoefficient(6500.0, sampleRate);
     }
 
     void update(const float* p, double) noexcept
@@ -76,18 +76,17 @@ public:
         air = airGain.get(p[2]) - 1.0f;
     }
 
-    colourprimitives::StereoPair process(ColourChannels& c, colourprimitives::StereoPair x,
-                                         float shaperCoefficient) const noexcept
+    StereoPair process(ColourChannels& c, StereoPair x, float shaperCoefficient) const noexcept
     {
-        const colourprimitives::StereoPair y = shape(c, x, curve, shaperCoefficient);
+        const StereoPair y = shape(c, x, curve, shaperCoefficient);
         return { equalise(c[0], y.left), equalise(c[1], y.right) };
     }
 
 private:
     float equalise(ColourChannel& c, float y) const noexcept
     {
-        const float b = colourprimitives::onePole(c.preFilterA, y, bumpCoefficient);
-        const float h = colourprimitives::onePole(c.postFilter, y, airCoefficient);
+        const float b = onePole(c.preFilterA, y, bumpCoefficient, flushThreshold1e20);
+        const float h = onePole(c.postFilter, y, airCoefficient, flushThreshold1e20);
         return y + bump * b + air * (y - h);
     }
 
@@ -117,10 +116,10 @@ public:
 
     float depthMilliseconds() const noexcept { return depth; }
 
-    colourprimitives::StereoPair process(ColourChannels& c, colourprimitives::StereoPair m, float shaperCoefficient,
-                                         colourprimitives::NoiseSource& noise) const noexcept
+    StereoPair process(ColourChannels& c, StereoPair m, float shaperCoefficient,
+                       colourprimitives::NoiseSource& noise) const noexcept
     {
-        const colourprimitives::StereoPair y = shape(c, m, curve, shaperCoefficient);
+        const StereoPair y = shape(c, m, curve, shaperCoefficient);
         // A braced list runs in order: the left channel draws its hiss first.
         return { bandLimitWithHiss(c[0], y.left, noise), bandLimitWithHiss(c[1], y.right, noise) };
     }
@@ -128,7 +127,7 @@ public:
 private:
     float bandLimitWithHiss(ColourChannel& c, float y, colourprimitives::NoiseSource& noise) const noexcept
     {
-        const float l = colourprimitives::onePole(c.postFilter, y, bandCoefficient);
+        const float l = onePole(c.postFilter, y, bandCoefficient, flushThreshold1e20);
         return l + noise.next() * hiss * 0.003f;
     }
 

@@ -18,8 +18,8 @@ class Zorvida
 public:
     void prepare() noexcept { clockPhase = 0.0; }
 
-    colourprimitives::StereoPair process(ColourChannels& channels, colourprimitives::StereoPair in, const float* p,
-                                         double sampleRate, colourprimitives::NoiseSource& noise) noexcept
+    StereoPair process(ColourChannels& channels, StereoPair in, const float* p, double sampleRate,
+                       colourprimitives::NoiseSource& noise) noexcept
     {
         const float jitter = p[2];
         const float levelsPerUnit =
@@ -33,8 +33,8 @@ public:
             channels[0].heldSample = std::round(in.left * levelsPerUnit) / levelsPerUnit;
             channels[1].heldSample = std::round(in.right * levelsPerUnit) / levelsPerUnit;
         }
-        return { colourprimitives::onePole(channels[0].postFilter, channels[0].heldSample, filterCoefficient),
-                 colourprimitives::onePole(channels[1].postFilter, channels[1].heldSample, filterCoefficient) };
+        return { onePole(channels[0].postFilter, channels[0].heldSample, filterCoefficient, flushThreshold1e20),
+                 onePole(channels[1].postFilter, channels[1].heldSample, filterCoefficient, flushThreshold1e20) };
     }
 
 private:

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Flush.h"
 #include "engines/common/FastMath.h"
+#include "engines/common/FlushToZero.h"
+#include "engines/common/OnePole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,14 +20,15 @@ inline float followerCoefficient(float timeMs, double sampleRate) noexcept
 
 inline void follow(float& state, float target, float coefficient) noexcept
 {
-    state += coefficient * (target - state);
+    state = onePoleStep(state, target, coefficient);
 }
 
-// A flushed follower. Its targets are levels and reductions (never negative), and it stops at the
-// largest float, so an overflowing burst leaves a very loud state that decays rather than inf - inf = NaN.
+// A follower flushed to 0 below 1e-25. Its targets are levels and reductions (never negative), and it stops
+// at the largest float, so an overflowing burst leaves a very loud state that decays rather than inf - inf = NaN.
 inline void followFlushed(float& state, float target, float coefficient) noexcept
 {
-    state = flushed(std::min(state + coefficient * (target - state), std::numeric_limits<float>::max()));
+    state = flushToZero(std::min(onePoleStep(state, target, coefficient), std::numeric_limits<float>::max()),
+                        flushThreshold1e25);
 }
 
 // Attack coefficient while the target is above the state, release coefficient otherwise.

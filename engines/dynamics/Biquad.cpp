@@ -1,5 +1,7 @@
 #include "Biquad.h"
 
+#include "engines/common/MathConstants.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,8 +9,6 @@ namespace duzazederu
 {
 namespace
 {
-constexpr double twoPi = 6.283185307179586476925286766559;
-
 // Shelf slope S as the term E = 1/S - 1 of the cookbook's shelf alpha, with S limited to 0.25..1.
 double shelfSlopeTerm(double slope) noexcept
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Flush.h"
+#include "engines/common/FlushToZero.h"
 
 #include <algorithm>
 #include <complex>
@@ -96,8 +96,8 @@ struct BiquadSlot
     {
         const auto x = static_cast<double>(input);
         const double y = coefficients.b0 * x + z1;
-        z1 = dynamics::flushed(coefficients.b1 * x - coefficients.a1 * y + z2);
-        z2 = dynamics::flushed(coefficients.b2 * x - coefficients.a2 * y);
+        z1 = flushToZero(coefficients.b1 * x - coefficients.a1 * y + z2, flushThreshold1e25Double);
+        z2 = flushToZero(coefficients.b2 * x - coefficients.a2 * y, flushThreshold1e25Double);
         return static_cast<float>(y);
     }
 

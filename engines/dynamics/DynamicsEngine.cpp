@@ -68,7 +68,7 @@ void DynamicsEngine::prepare(double sampleRate, std::int32_t)
     }
     latency = static_cast<std::int32_t>(std::ceil(0.01 * rate));
     const auto frames = static_cast<std::size_t>(latency) + 1;
-    limiterDelay.assign(frames, dynamics::StereoSample { 0.0f, 0.0f });
+    limiterDelay.assign(frames, StereoPair { 0.0f, 0.0f });
     peakTree.resize(frames);
 }
 
@@ -94,7 +94,7 @@ void DynamicsEngine::processBlock(float* left, float* right, std::int32_t frames
         case 10: skelda(p, span); break;
         // Ids 0, 1 and unknown ids pass through, and for now so do 11 to 20 (equalisers, ladder, formant).
         default:
-            runFrames(span, 1.0f, [](float l, float r) { return dynamics::StereoSample { l, r }; });
+            runFrames(span, 1.0f, [](float l, float r) { return StereoPair { l, r }; });
             reduction = 0.0f;
             break;
     }

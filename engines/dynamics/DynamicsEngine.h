@@ -9,6 +9,7 @@
 #include "engines/common/LastValueCache.h"
 #include "engines/common/ParameterIntake.h"
 #include "catalog/Catalog.h"
+#include "engines/common/StereoPair.h"
 
 #include <algorithm>
 #include <array>
@@ -21,12 +22,6 @@ namespace duzazederu
 {
 namespace dynamics
 {
-struct StereoSample
-{
-    float left;
-    float right;
-};
-
 // A span of stereo frames that a product processes in place.
 struct Span
 {
@@ -166,7 +161,7 @@ private:
         {
             const float l = dynamics::guardInput(span.left[i]);
             const float r = dynamics::guardInput(span.right[i]);
-            const dynamics::StereoSample y = wet(l, r);
+            const StereoPair y = wet(l, r);
             span.left[i] = dynamics::mixed(l, y.left, mix);
             span.right[i] = dynamics::mixed(r, y.right, mix);
         }
@@ -182,7 +177,7 @@ private:
             biquads[2 * pair + 1].copyDesign(biquads[2 * pair]);
     }
 
-    dynamics::StereoSample filterPair(std::size_t pair, float l, float r) noexcept
+    StereoPair filterPair(std::size_t pair, float l, float r) noexcept
     {
         return { biquads[2 * pair].process(l), biquads[2 * pair + 1].process(r) };
     }
@@ -233,7 +228,7 @@ private:
 
     // Yrvane: the delay line of latency + 1 frames, the maximum tree over its frame peaks, and the write
     // position (the count of frames since prepare, modulo the line length).
-    std::vector<dynamics::StereoSample> limiterDelay;
+    std::vector<StereoPair> limiterDelay;
     dynamics::PeakTree peakTree;
     std::size_t limiterWriteIndex = 0;
     // The window w for the "lookahead" control.

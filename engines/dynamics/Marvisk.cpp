@@ -129,8 +129,10 @@ HALVO_INLINE_INTO_EACH_BUILD void compress(const Controls& c, Memory& memory, dy
 
         for (std::size_t i = 0; i < n; ++i)
         {
-            smoothers[0] = flushed(kept * kept * smoothers[0] + (c.halfStepShare * halfStepL[i] + c.stepShare * stepL[i]));
-            smoothers[1] = flushed(kept * kept * smoothers[1] + (c.halfStepShare * halfStepR[i] + c.stepShare * stepR[i]));
+            smoothers[0] = flushToZero(kept * kept * smoothers[0] + (c.halfStepShare * halfStepL[i] + c.stepShare * stepL[i]),
+                                       flushThreshold1e25Double);
+            smoothers[1] = flushToZero(kept * kept * smoothers[1] + (c.halfStepShare * halfStepR[i] + c.stepShare * stepR[i]),
+                                       flushThreshold1e25Double);
             const float wetL = static_cast<float>(smoothers[0]) * c.makeup;
             const float wetR = static_cast<float>(smoothers[1]) * c.makeup;
             left[i] = mixed(dry.left[i], wetL, c.mix);

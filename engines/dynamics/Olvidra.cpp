@@ -59,7 +59,7 @@ void DynamicsEngine::olvidra(const float* p, dynamics::Span span) noexcept
             target = decibelsToGain(-depth);
         }
         follow(gateGain, target, attackOrRelease(target, gateGain, gainAttack, gainRelease));
-        return StereoSample { l * gateGain, r * gateGain };
+        return StereoPair { l * gateGain, r * gateGain };
     });
     envelopes[0] = detector;
     gain = gateGain;

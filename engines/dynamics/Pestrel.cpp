@@ -41,7 +41,7 @@ void DynamicsEngine::pestrel(const float* p, dynamics::Span span) noexcept
         Chunk bandL, bandR, level;
         for (std::size_t i = 0; i < n; ++i)
         {
-            const StereoSample band = filterPair(bandPair, dry.left[i], dry.right[i]);
+            const StereoPair band = filterPair(bandPair, dry.left[i], dry.right[i]);
             bandL[i] = band.left;
             bandR[i] = band.right;
             const float bandPeak = stereoPeak(band.left, band.right);

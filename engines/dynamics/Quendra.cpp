@@ -36,7 +36,7 @@ void DynamicsEngine::quendra(const float* p, dynamics::Span span) noexcept
         Chunk level;
         for (std::size_t i = 0; i < n; ++i)
         {
-            const StereoSample sidechain = filterPair(sidechainPair, dry.left[i], dry.right[i]);
+            const StereoPair sidechain = filterPair(sidechainPair, dry.left[i], dry.right[i]);
             const float sidechainPeak = stereoPeak(sidechain.left, sidechain.right);
             followFlushed(envelope, sidechainPeak, attackOrRelease(sidechainPeak, envelope, attack, release));
             level[i] = envelope;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Flush.h"
+#include "engines/common/MathConstants.h"
+#include "engines/common/OnePole.h"
 
 #include <cmath>
 
@@ -11,7 +12,6 @@ namespace duzazederu::dynamics
 {
 inline float crossoverCoefficient(float cornerHz, double sampleRate) noexcept
 {
-    constexpr double twoPi = 6.283185307179586476925286766559;
     return static_cast<float>(1.0 - std::exp(-twoPi * static_cast<double>(cornerHz) / sampleRate));
 }
 
@@ -26,9 +26,9 @@ struct ThreeBands
 inline ThreeBands splitThreeBands(float x, float& lowMemory, float& midMemory, float lowCoefficient,
                                   float highCoefficient) noexcept
 {
-    lowMemory = flushed(lowMemory + (x - lowMemory) * lowCoefficient);
+    onePole(lowMemory, x, lowCoefficient, flushThreshold1e25);
     const float rest = x - lowMemory;
-    midMemory = flushed(midMemory + (rest - midMemory) * highCoefficient);
+    onePole(midMemory, rest, highCoefficient, flushThreshold1e25);
     return { lowMemory, midMemory, rest - midMemory };
 }
 } // namespace duzazederu::dynamics

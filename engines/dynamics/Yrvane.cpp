@@ -52,7 +52,7 @@ void DynamicsEngine::yrvane(const float* p, dynamics::Span span) noexcept
 
         // The frame written latency frames ago.
         const std::size_t readIndex = writeIndex + 1 == length ? 0 : writeIndex + 1;
-        const StereoSample delayed = limiterDelay[readIndex];
+        const StereoPair delayed = limiterDelay[readIndex];
         const std::size_t last = readIndex + window;
         const float loudest = last < length ? peakTree.maximum(readIndex, last)
                                             : std::max(peakTree.maximum(readIndex, length - 1),

@@ -56,7 +56,7 @@ void DynamicsEngine::zeltane(const float* p, dynamics::Span span) noexcept
 
         for (std::size_t i = 0; i < n; ++i)
         {
-            const StereoSample filtered = filterPair(tonePair, saturatedL[i], saturatedR[i]);
+            const StereoPair filtered = filterPair(tonePair, saturatedL[i], saturatedR[i]);
             chunk.left[i] = mixed(dry.left[i], filtered.left * makeup, blend);
             chunk.right[i] = mixed(dry.right[i], filtered.right * makeup, blend);
         }

@@ -2,6 +2,7 @@
 
 #include "PhaseAccumulator.h"
 #include "engines/common/FastMath.h"
+#include "engines/common/OnePole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -315,8 +316,8 @@ void InstrumentEngine::renderSpan(const float* p, float* left, float* right, std
         float mixRight = right[i];
         if (smoothsOutput)
         {
-            mixLeft = outputSmoother[0] += outputSmoothing * (mixLeft - outputSmoother[0]);
-            mixRight = outputSmoother[1] += outputSmoothing * (mixRight - outputSmoother[1]);
+            mixLeft = outputSmoother[0] = onePoleStep(outputSmoother[0], mixLeft, outputSmoothing);
+            mixRight = outputSmoother[1] = onePoleStep(outputSmoother[1], mixRight, outputSmoothing);
         }
         left[i] = mixLeft * gain * outputScale;
         right[i] = mixRight * gain * outputScale;

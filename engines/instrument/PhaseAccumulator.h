@@ -2,9 +2,6 @@
 
 namespace duzazederu::instrument
 {
-constexpr double pi = 3.14159265358979323846;
-constexpr double twoPi = 2.0 * pi;
-
 // Phase accumulator in turns: phase <- frac(phase + increment), for a phase in [0, 1) and an
 // increment in [0, 1), where the sum stays below 2 and one comparison stands in for the floor.
 inline void advancePhase(double& phase, double increment) noexcept

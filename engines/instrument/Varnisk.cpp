@@ -2,6 +2,7 @@
 
 #include "PhaseAccumulator.h"
 #include "engines/common/FastMath.h"
+#include "engines/common/MathConstants.h"
 
 #include <algorithm>
 #include <limits>

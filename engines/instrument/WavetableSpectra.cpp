@@ -1,6 +1,7 @@
 #include "WavetableSpectra.h"
 
 #include "PhaseAccumulator.h"
+#include "engines/common/MathConstants.h"
 
 #include <cmath>
 

@@ -15,7 +15,7 @@ constexpr double stages = 1024.0;
 constexpr double slowestClock = 1000.0;
 } // namespace
 
-TimeEngine::StereoPair TimeEngine::glosvar(const float* p, float inL, float inR) noexcept
+StereoPair TimeEngine::glosvar(const float* p, float inL, float inR) noexcept
 {
     const float time = p[0];
     const float feedback = p[1];
@@ -37,14 +37,14 @@ TimeEngine::StereoPair TimeEngine::glosvar(const float* p, float inL, float inR)
     }
 
     const double corner = std::min(static_cast<double>(tone), (0.45 - 0.3 * static_cast<double>(colour)) * clockRate);
-    const float c = clockedDamping.get(corner, [this](double hz) { return dampingCoefficient(hz, rate); });
+    const float c = clockedDamping.get(corner, [this](double hz) { return onePoleCoefficient(hz, rate); });
     const float plain = 1.0f - colour;
 
-    damp(dampingStates[0], colour * held.left + plain * readL, c);
+    onePole(dampingStates[0], colour * held.left + plain * readL, c, flushThreshold1e25);
     const float noiseL = nextNoise(noiseState);
     mainLines[0].write(softClip(inL + feedback * dampingStates[0] + noise * noiseL));
 
-    damp(dampingStates[1], plain * readR + colour * held.right, c);
+    onePole(dampingStates[1], plain * readR + colour * held.right, c, flushThreshold1e25);
     const float noiseR = nextNoise(noiseState);
     mainLines[1].write(softClip(inR + feedback * dampingStates[1] + noise * noiseR));
 

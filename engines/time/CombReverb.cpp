@@ -35,7 +35,7 @@ std::array<LfoLead, combs> combPhaseLeads() noexcept
 const std::array<LfoLead, combs> combLeads = combPhaseLeads();
 } // namespace
 
-TimeEngine::StereoPair TimeEngine::estrova(const float* p, const ReverbInput& in) noexcept
+StereoPair TimeEngine::estrova(const float* p, const ReverbInput& in) noexcept
 {
     const float modulation = p[2];
     const LfoValues lfoNow = lfo.advance();
@@ -47,7 +47,7 @@ TimeEngine::StereoPair TimeEngine::estrova(const float* p, const ReverbInput& in
     {
         const double milliseconds = tankTuning.milliseconds(k) + depth * combLeads[k].apply(lfoNow);
         const float r = tankLines[k].read(millisecondsToSamples(milliseconds, rate));
-        const float q = damp(dampingStates[k], r, in.dampingCoefficient);
+        const float q = onePole(dampingStates[k], r, in.dampingCoefficient, flushThreshold1e25);
         const bool isEven = k % 2 == 0;
         tankLines[k].write(tankTuning.gain(k) * q + combFeed * (isEven ? in.left : in.right));
         (isEven ? sums.left : sums.right) += r;

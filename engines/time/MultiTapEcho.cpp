@@ -36,7 +36,7 @@ TimeEngine::TapGains TimeEngine::tapGains(const TapControls& controls) noexcept
     return gains;
 }
 
-TimeEngine::StereoPair TimeEngine::jendrel(const float* p, float inL, float inR) noexcept
+StereoPair TimeEngine::jendrel(const float* p, float inL, float inR) noexcept
 {
     const float feedback = p[feedbackSlot];
     const float damping = p[dampingSlot];
@@ -58,7 +58,7 @@ TimeEngine::StereoPair TimeEngine::jendrel(const float* p, float inL, float inR)
     }
 
     const float c = dampingCoefficientFor(damping);
-    damp(dampingStates[0], (sums.left + sums.right) * 0.5f, c);
+    onePole(dampingStates[0], (sums.left + sums.right) * 0.5f, c, flushThreshold1e25);
     mainLines[0].write(feedback * dampingStates[0] + (inL + inR) * 0.5f);
     return sums;
 }

@@ -18,7 +18,7 @@ constexpr float tankFeed = 0.5f;
 constexpr float crossTap = 0.3f;
 } // namespace
 
-TimeEngine::StereoPair TimeEngine::brevisk(const float* p, const ReverbInput& in) noexcept
+StereoPair TimeEngine::brevisk(const float* p, const ReverbInput& in) noexcept
 {
     const float modulation = p[4];
     const float e = in.roles.diffusion;
@@ -33,8 +33,8 @@ TimeEngine::StereoPair TimeEngine::brevisk(const float* p, const ReverbInput& in
     const double depth = modulation * modulationDepthMs;
     const double leftMs = 79.0 + depth * lfoNow.sine;
     const double rightMs = 93.0 + depth * lfoNow.cosine;
-    const float qL = damp(dampingStates[0], tankLines[0].read(samples(leftMs)), a);
-    const float qR = damp(dampingStates[1], tankLines[1].read(samples(rightMs)), a);
+    const float qL = onePole(dampingStates[0], tankLines[0].read(samples(leftMs)), a, flushThreshold1e25);
+    const float qR = onePole(dampingStates[1], tankLines[1].read(samples(rightMs)), a, flushThreshold1e25);
 
     tankTuning.update(platePaths.data(), platePaths.size(), 1.0, in.roles.decay, rate);
     const float gL = tankTuning.gain(0);

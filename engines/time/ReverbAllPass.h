@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DelayLine.h"
-#include "TimePrimitives.h"
+#include "engines/common/FlushToZero.h"
 
 namespace duzazederu
 {
@@ -12,7 +12,7 @@ namespace duzazederu
 inline float allPass(DelayLine& line, double delaySamples, float coefficient, float input) noexcept
 {
     const float output = line.read(delaySamples) - coefficient * input;
-    line.write(timeprimitives::flushTiny(input + coefficient * output));
+    line.write(flushToZero(input + coefficient * output, flushThreshold1e25));
     return output;
 }
 } // namespace duzazederu

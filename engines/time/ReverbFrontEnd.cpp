@@ -41,7 +41,7 @@ ReverbRoles reverbRoles(std::int32_t catalogId, const float* p) noexcept
 // Pre-delay on the main pair (read before the write) and the frame's damping coefficient, then the
 // product's network, whose late pair leaves through the width stage. The networks that move their reads
 // advance the 0.19 Hz LFO themselves.
-TimeEngine::StereoPair TimeEngine::reverb(const float* p, float inL, float inR) noexcept
+StereoPair TimeEngine::reverb(const float* p, float inL, float inR) noexcept
 {
     const ReverbRoles roles = reverbRoles(catalogId, p);
 

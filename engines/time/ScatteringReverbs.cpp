@@ -2,6 +2,7 @@
 // pitch-fed reverb with a pitch shifter inside the scattering.
 #include "ReverbAllPass.h"
 #include "TimeEngine.h"
+#include "engines/common/MathConstants.h"
 
 #include <algorithm>
 #include <array>
@@ -32,7 +33,7 @@ constexpr double shifterOffsetSeconds = 0.002;
 } // namespace
 
 // Input diffusion of the chamber-like networks: one all-pass per side, 3.7 ms left and 6.1 ms right.
-TimeEngine::StereoPair TimeEngine::diffuseInput(const ReverbInput& in) noexcept
+StereoPair TimeEngine::diffuseInput(const ReverbInput& in) noexcept
 {
     const float e = in.roles.diffusion;
     return { allPass(diffuserLines[0], millisecondsToSamples(3.7, rate), e, in.left),
@@ -51,7 +52,7 @@ TimeEngine::ScatterOutput TimeEngine::scatter(StereoPair diffused, float a, floa
     float sum = 0.0f;
     for (std::size_t k = 0; k < lineCount; ++k)
     {
-        q[k] = damp(dampingStates[k], tankLines[k].read(tankTuning.samples(k)), a);
+        q[k] = onePole(dampingStates[k], tankLines[k].read(tankTuning.samples(k)), a, flushThreshold1e25);
         sum += q[k];
     }
 
@@ -70,7 +71,7 @@ TimeEngine::ScatterOutput TimeEngine::scatter(StereoPair diffused, float a, floa
     return { { lateLevel * even.left, lateLevel * even.right }, sum };
 }
 
-TimeEngine::StereoPair TimeEngine::aldrune(const ReverbInput& in) noexcept
+StereoPair TimeEngine::aldrune(const ReverbInput& in) noexcept
 {
     tankTuning.update(chamberLines.data(), chamberLines.size(), in.roles.size, in.roles.decay, rate);
     return scatter<chamberLines.size()>(diffuseInput(in), in.dampingCoefficient, 0.0f, 0.0f).late;
@@ -78,7 +79,7 @@ TimeEngine::StereoPair TimeEngine::aldrune(const ReverbInput& in) noexcept
 
 // The room: a four-line late network and six early taps read from the pre-delay lines after this
 // frame's input went in, crossfaded by "earlylate".
-TimeEngine::StereoPair TimeEngine::delvaro(const float* p, const ReverbInput& in) noexcept
+StereoPair TimeEngine::delvaro(const float* p, const ReverbInput& in) noexcept
 {
     const float earlyLate = p[1];
 
@@ -129,7 +130,7 @@ float TimeEngine::shiftPitch(float shiftSemitones) noexcept
 }
 
 // The chamber network with the pitch-shifted, sign-alternating sum of its lines fed back into it.
-TimeEngine::StereoPair TimeEngine::kolvina(const float* p, const ReverbInput& in) noexcept
+StereoPair TimeEngine::kolvina(const float* p, const ReverbInput& in) noexcept
 {
     const float shift = p[0];
     const float feedback = p[2];

@@ -27,7 +27,7 @@ constexpr double dispersionMilliseconds(std::size_t k, std::size_t j)
 constexpr float inputLevel = 0.3f;
 } // namespace
 
-TimeEngine::StereoPair TimeEngine::corvane(const float* p, const ReverbInput& in) noexcept
+StereoPair TimeEngine::corvane(const float* p, const ReverbInput& in) noexcept
 {
     const float tension = p[0];
     const float dispersion = p[3];
@@ -42,7 +42,7 @@ TimeEngine::StereoPair TimeEngine::corvane(const float* p, const ReverbInput& in
     for (std::size_t k = 0; k < waveguides; ++k)
     {
         r[k] = tankLines[k].read(tankTuning.samples(k));
-        const float q = damp(dampingStates[k], r[k], in.dampingCoefficient);
+        const float q = onePole(dampingStates[k], r[k], in.dampingCoefficient, flushThreshold1e25);
         float v = softClip(mono + tankTuning.gain(k) * q, drive);
         for (std::size_t j = 0; j < dispersionStages; ++j)
             v = allPass(diffuserLines[dispersionStages * k + j],

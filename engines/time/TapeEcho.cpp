@@ -12,7 +12,7 @@ namespace
 const LfoLead rightWowLead = lfoLead(0.11);
 } // namespace
 
-TimeEngine::StereoPair TimeEngine::fandriel(const float* p, float inL, float inR) noexcept
+StereoPair TimeEngine::fandriel(const float* p, float inL, float inR) noexcept
 {
     const float time = p[0];
     const float feedback = p[1];
@@ -27,7 +27,7 @@ TimeEngine::StereoPair TimeEngine::fandriel(const float* p, float inL, float inR
     {
         const double depth = 2.0 * static_cast<double>(age) * static_cast<double>(wow);
         tapeTransport = { millisecondsToSamples(time, rate), millisecondsToSamples(depth, rate),
-                          dampingCoefficient(static_cast<double>(tone), rate), softClipDrive(1.0f + 3.0f * age) };
+                          onePoleCoefficient(static_cast<double>(tone), rate), softClipDrive(1.0f + 3.0f * age) };
         tapeTransportKnown = true;
     }
     const TapeTransport& transport = tapeTransport;
@@ -51,8 +51,8 @@ TimeEngine::StereoPair TimeEngine::fandriel(const float* p, float inL, float inR
     const float readL = mainLines[0].read(delay + transport.wowDepthSamples * lfoNow.sine);
     const float readR = mainLines[1].read(delay + transport.wowDepthSamples * rightWowLead.apply(lfoNow));
 
-    damp(dampingStates[0], readL, c);
-    damp(dampingStates[1], readR, c);
+    onePole(dampingStates[0], readL, c, flushThreshold1e25);
+    onePole(dampingStates[1], readR, c, flushThreshold1e25);
     const auto slot = static_cast<std::size_t>(2 * tapeFramesHeld);
     heldTapeWrites[slot] = (inL + feedback * dampingStates[0]) * transport.drive.drive;
     heldTapeWrites[slot + 1] = (inR + feedback * dampingStates[1]) * transport.drive.drive;

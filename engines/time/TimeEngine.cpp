@@ -1,6 +1,7 @@
 #include "TimeEngine.h"
 
 #include "TimeProducts.h"
+#include "engines/common/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +45,6 @@ void sizeLines(std::array<DelayLine, N>& lines, double seconds, std::int32_t ext
 
 std::array<float, hilbertTaps> hilbertCoefficients()
 {
-    constexpr double pi = timeprimitives::twoPi * 0.5;
     constexpr auto centre = static_cast<std::int32_t>(hilbertTaps / 2);
     std::array<float, hilbertTaps> table {};
     for (std::int32_t j = 0; j < static_cast<std::int32_t>(hilbertTaps); ++j)
@@ -147,7 +147,7 @@ void TimeEngine::process(float* left, float* right, const float* values)
 // Crossed stereo echo: each line repeats its input after its own time; the recirculation passes through
 // the damping filter and is blended across the lines by crossfeed, while the echo heard is the raw read.
 // p holds the working values in descriptor order.
-TimeEngine::StereoPair TimeEngine::veskaro(const float* p, float inL, float inR) noexcept
+StereoPair TimeEngine::veskaro(const float* p, float inL, float inR) noexcept
 {
     using namespace timeprimitives;
     const float timeL = p[0];
@@ -162,9 +162,9 @@ TimeEngine::StereoPair TimeEngine::veskaro(const float* p, float inL, float inR)
     const float readR = mainLines[1].read(millisecondsToSamples(timeR, rate));
 
     const float keep = 1.0f - crossfeed;
-    damp(dampingStates[0], keep * readL + crossfeed * readR, a);
+    onePole(dampingStates[0], keep * readL + crossfeed * readR, a, flushThreshold1e25);
     mainLines[0].write(inL + feedback * dampingStates[0]);
-    damp(dampingStates[1], keep * readR + crossfeed * readL, a);
+    onePole(dampingStates[1], keep * readR + crossfeed * readL, a, flushThreshold1e25);
     mainLines[1].write(inR + feedback * dampingStates[1]);
 
     return widen(readL, readR, width);

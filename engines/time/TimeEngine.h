@@ -6,8 +6,10 @@
 #include "TimePrimitives.h"
 #include "engines/common/EngineContract.h"
 #include "engines/common/LastValueCache.h"
+#include "engines/common/OnePole.h"
 #include "engines/common/ParameterIntake.h"
 #include "catalog/Catalog.h"
+#include "engines/common/StereoPair.h"
 
 #include <array>
 #include <cstddef>
@@ -48,8 +50,6 @@ public:
     const DelayLine& mainLine(int channel) const noexcept { return mainLines[static_cast<std::size_t>(channel)]; }
 
 private:
-    using StereoPair = timeprimitives::StereoPair;
-
     // What a scattering network leaves: 0.4 x (sum of the even-line q_k, sum of the odd-line q_k) and
     // the sum of all q_k.
     struct ScatterOutput
@@ -76,7 +76,7 @@ private:
     float dampingCoefficientFor(float cornerHz) noexcept
     {
         return dampingCoefficients.get(cornerHz, [this](float corner) {
-            return timeprimitives::dampingCoefficient(static_cast<double>(corner), rate);
+            return onePoleCoefficient(static_cast<double>(corner), rate);
         });
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engines/common/FastMath.h"
+#include "engines/common/StereoPair.h"
 
 #include <algorithm>
 #include <array>
@@ -11,20 +12,6 @@
 // Small building blocks shared by the reverbs, echoes and modulation products of the time engine.
 namespace duzazederu::timeprimitives
 {
-constexpr double twoPi = 6.283185307179586476925286766559;
-
-// Recirculating states below this magnitude are set to exactly 0 so tails end in true silence.
-// 1e-25f is the float nearest to 1e-25 and lies above it, so comparing in float matches the
-// comparison against the exact threshold.
-constexpr float flushThreshold = 1e-25f;
-static_assert(static_cast<double>(flushThreshold) >= 1e-25, "float threshold must not undercut 1e-25");
-
-struct StereoPair
-{
-    float left;
-    float right;
-};
-
 // samples = ms * 0.001 * sr, in double.
 inline double millisecondsToSamples(double milliseconds, double sampleRate) noexcept
 {
@@ -37,25 +24,6 @@ inline StereoPair widen(float left, float right, float width) noexcept
     const float mid = (left + right) * 0.5f;
     const float side = (left - right) * 0.5f * width;
     return { mid + side, mid - side };
-}
-
-// One-pole low-pass coefficient: a = 1 - exp(-2 pi min(fc, 0.45 sr) / sr), in double, used in float.
-inline float dampingCoefficient(double cornerHz, double sampleRate) noexcept
-{
-    return static_cast<float>(1.0 - std::exp(-twoPi * std::min(cornerHz, 0.45 * sampleRate) / sampleRate));
-}
-
-// A recirculating value below 1e-25 in magnitude becomes exactly 0; any other value passes unchanged.
-inline float flushTiny(float value) noexcept
-{
-    return std::fabs(value) < flushThreshold ? 0.0f : value;
-}
-
-// Damping filter: y <- y + (x - y) * a, then |y| < 1e-25 becomes 0. Returns the new y.
-inline float damp(float& state, float input, float coefficient) noexcept
-{
-    state = flushTiny(state + (input - state) * coefficient);
-    return state;
 }
 
 // Decay gain of a d-sample recirculating path: g = min(10^(-3 d / (T sr)), 0.9995), 60 dB over T seconds.

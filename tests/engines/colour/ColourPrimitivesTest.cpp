@@ -47,40 +47,15 @@ TEST(ColourPrimitives, BadSampleRatesBecomeAFixedDefaultOrTheNearestLimit)
         EXPECT_EQ(colourprimitives::sanitiseSampleRate(c.requested), c.used) << c.requested;
 }
 
-TEST(ColourPrimitives, OnePoleFollowsItsTransferFunctionAndEndsInExactZeros)
-{
-    const double rate = 48000.0;
-    const float c = colourprimitives::fixedCornerCoefficient(2000.0, rate);
-    EXPECT_FLOAT_EQ(c, static_cast<float>(1.0 - std::exp(-2.0 * pi * 2000.0 / rate)));
-    for (const int cycles : { 48, 1668, 8001 })
-    {
-        float state = 0.0f;
-        const double gain = sineGain([&](float x) { return colourprimitives::onePole(state, x, c); }, cycles);
-        const std::complex<double> z = std::polar(1.0, -2.0 * pi * cycles / 40000.0);
-        const double expected = std::abs(static_cast<double>(c) / (1.0 - (1.0 - c) * z));
-        EXPECT_NEAR(gain, expected, 1.0e-4) << cycles << " cycles";
-    }
-
-    float state = 1.0f;
-    int steps = 0;
-    while (state != 0.0f && steps < 100000)
-    {
-        colourprimitives::onePole(state, 0.0f, c);
-        ASSERT_TRUE(state == 0.0f || std::fabs(state) >= 1.0e-20f) << "step " << steps;
-        ++steps;
-    }
-    EXPECT_EQ(state, 0.0f) << "a decay ends in an exact zero";
-}
-
 TEST(ColourPrimitives, CornersFromParametersAreRaisedTo5HzAndLimitedTo45PercentOfTheRate)
 {
     const double rate = 48000.0;
     colourprimitives::ParameterCorner corner;
-    EXPECT_EQ(corner.coefficient(0.0f, rate), colourprimitives::fixedCornerCoefficient(5.0, rate));
-    EXPECT_EQ(corner.coefficient(-300.0f, rate), colourprimitives::fixedCornerCoefficient(5.0, rate));
-    EXPECT_EQ(corner.coefficient(1000.0f, rate), colourprimitives::fixedCornerCoefficient(1000.0, rate));
-    EXPECT_EQ(corner.coefficient(30000.0f, rate), colourprimitives::fixedCornerCoefficient(0.45 * rate, rate));
-    EXPECT_EQ(corner.coefficient(30000.0f, 96000.0), colourprimitives::fixedCornerCoefficient(30000.0, 96000.0));
+    EXPECT_EQ(corner.coefficient(0.0f, rate), duzazederu::onePoleCoefficient(5.0, rate));
+    EXPECT_EQ(corner.coefficient(-300.0f, rate), duzazederu::onePoleCoefficient(5.0, rate));
+    EXPECT_EQ(corner.coefficient(1000.0f, rate), duzazederu::onePoleCoefficient(1000.0, rate));
+    EXPECT_EQ(corner.coefficient(30000.0f, rate), duzazederu::onePoleCoefficient(0.45 * rate, rate));
+    EXPECT_EQ(corner.coefficient(30000.0f, 96000.0), duzazederu::onePoleCoefficient(30000.0, 96000.0));
 }
 
 TEST(ColourPrimitives, DecibelGainIsTenToTheDecibelsOverTwenty)

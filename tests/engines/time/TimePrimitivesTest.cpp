@@ -5,12 +5,12 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <complex>
 #include <cstdint>
 
 namespace
 {
 using namespace duzazederu::timeprimitives;
+using duzazederu::StereoPair;
 
 constexpr double pi = 3.14159265358979323846;
 
@@ -31,60 +31,6 @@ TEST(TimePrimitives, WidthScalesOnlyTheSideSignal)
     EXPECT_FLOAT_EQ(unchanged.right, right);
     const StereoPair mono = widen(left, right, 0.0f);
     EXPECT_EQ(mono.left, mono.right);
-}
-
-// Steady-state gain of the damping filter on a sine, against |a / (1 - (1 - a) z^-1)| on the unit circle.
-TEST(TimePrimitives, DampingFilterMagnitudeMatchesTheOnePoleResponse)
-{
-    const double rate = 48000.0;
-    const double a = dampingCoefficient(2000.0, rate);
-    for (const double frequency : { 100.0, 1000.0, 2000.0, 8000.0 })
-    {
-        const double w = 2.0 * pi * frequency / rate;
-        const double expected = std::abs(a / (1.0 - (1.0 - a) * std::polar(1.0, -w)));
-
-        // Settle, then take the amplitude from a correlation over whole cycles (12000 samples).
-        float state = 0.0f;
-        std::complex<double> correlation;
-        for (int n = 0; n < 24000; ++n)
-        {
-            const float y = damp(state, static_cast<float>(std::sin(w * n)), static_cast<float>(a));
-            if (n >= 12000)
-                correlation += static_cast<double>(y) * std::polar(1.0, -w * n);
-        }
-        EXPECT_NEAR(2.0 * std::abs(correlation) / 12000.0, expected, 1.0e-4 * expected) << frequency << " Hz";
-    }
-}
-
-TEST(TimePrimitives, DampingCornerIsHeldBelowFortyFivePercentOfTheRate)
-{
-    EXPECT_EQ(dampingCoefficient(30000.0, 48000.0), dampingCoefficient(21600.0, 48000.0));
-    EXPECT_LT(dampingCoefficient(18000.0, 48000.0), dampingCoefficient(21600.0, 48000.0));
-    // The decay from a unit state falls by 1/e every sr / (2 pi fc) samples.
-    const double rate = 44100.0;
-    const double corner = 500.0;
-    const float a = dampingCoefficient(corner, rate);
-    float state = 1.0f;
-    const int n = static_cast<int>(rate / (2.0 * pi * corner) * 3.0);
-    for (int i = 0; i < n; ++i)
-        damp(state, 0.0f, a);
-    EXPECT_NEAR(state, std::exp(-2.0 * pi * corner * n / rate), 1.0e-4);
-}
-
-TEST(TimePrimitives, DampingStateBelowTheFlushThresholdBecomesExactZero)
-{
-    float state = 1.0f;
-    const float a = dampingCoefficient(100.0, 48000.0);
-    int steps = 0;
-    while (state != 0.0f && steps < 1000000)
-    {
-        damp(state, 0.0f, a);
-        ASSERT_TRUE(state == 0.0f || std::fabs(state) >= 1.0e-25f) << "a tiny state must not linger";
-        ++steps;
-    }
-    EXPECT_EQ(state, 0.0f);
-    EXPECT_EQ(damp(state, 5.0e-26f, 1.0f), 0.0f);
-    EXPECT_EQ(damp(state, -2.0e-25f, 1.0f), -2.0e-25f);
 }
 
 TEST(TimePrimitives, DecayGainFallsSixtyDecibelsOverTheDecayTime)
