@@ -22,10 +22,19 @@ static_assert(static_cast<double>(flushThreshold1e20) >= 1e-20, "must not flush 
 // |x| < t compared on the bit patterns of x without its sign and of the positive t: that compiles to a
 // branch, which audio almost never takes, where a floating-point comparison becomes a mask that would
 // lengthen every step of a filter's feedback. A NaN's pattern lies above every finite one, so it is kept.
+// Callers mark the flush unlikely, so that the usual path falls straight through.
+template <typename Real>
+inline bool isBelowFlushThreshold(Real x, Real threshold) noexcept
+{
+    using Bits = decltype(fastmath::bitsOf(x));
+    return (fastmath::bitsOf(x) & std::numeric_limits<Bits>::max()) < fastmath::bitsOf(threshold);
+}
+
 template <typename Real>
 inline Real flushToZero(Real x, Real threshold) noexcept
 {
-    using Bits = decltype(fastmath::bitsOf(x));
-    return (fastmath::bitsOf(x) & std::numeric_limits<Bits>::max()) < fastmath::bitsOf(threshold) ? Real(0) : x;
+    if (isBelowFlushThreshold(x, threshold)) [[unlikely]]
+        return Real(0);
+    return x;
 }
 } // namespace duzazederu

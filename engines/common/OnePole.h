@@ -22,10 +22,14 @@ inline float onePoleStep(float state, float input, float coefficient) noexcept
     return state + (input - state) * coefficient;
 }
 
-// One step of a filter whose memory flushes to 0 below the threshold. Returns the new y.
+// One step of a filter whose memory flushes to 0 below the threshold. Returns the new y. The memory is
+// stored, then overwritten only when it flushes: filters stepped side by side stay plain stores instead of
+// being packed into one vector store, which costs shuffles on every step.
 inline float onePole(float& state, float input, float coefficient, float flushThreshold) noexcept
 {
-    state = flushToZero(onePoleStep(state, input, coefficient), flushThreshold);
+    state = onePoleStep(state, input, coefficient);
+    if (isBelowFlushThreshold(state, flushThreshold)) [[unlikely]]
+        state = 0.0f;
     return state;
 }
 } // namespace duzazederu
