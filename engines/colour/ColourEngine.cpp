@@ -1,5 +1,8 @@
 #include "ColourEngine.h"
 
+#include "engines/common/InputGuard.h"
+#include "engines/common/SampleRate.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,16 +27,11 @@ constexpr std::int32_t balquidId = 51;
 constexpr std::size_t longestResponse = 2048;
 
 // Beyond this level a product's gains, filters or tape interpolation could overflow into an infinity that
-// would stay in its memories; no audio comes near it.
+// would stay in its memories; no audio comes near it. The input guard limits finite samples to +-1e30.
 constexpr float largestInput = 1.0e30f;
 
-// A non-finite sample becomes 0 and a finite one is limited to +-1e30.
-float guardInput(float sample) noexcept
-{
-    if (!std::isfinite(sample))
-        return 0.0f;
-    return std::clamp(sample, -largestInput, largestInput);
-}
+// A non-finite rate runs at 48 kHz; any other is kept within 8 to 384 kHz.
+constexpr double fallbackSampleRate = 48000.0;
 
 // The delay a product adds, in samples, truncated toward zero: the tape transport of Sombrik and Mirkol
 // (4 ms) and the pitch analysis window of Ruvesta and Balquid (30 ms).
@@ -58,7 +56,7 @@ ColourEngine::ColourEngine(std::int32_t id) : catalogId(id)
 
 void ColourEngine::prepare(double sampleRate, std::int32_t)
 {
-    rate = colourprimitives::sanitiseSampleRate(sampleRate);
+    rate = clampedSampleRate(sampleRate, fallbackSampleRate);
     secondsPerSample = 1.0 / rate;
     samplesPerMillisecond = static_cast<float>(0.001 * rate);
     shaperCoefficient = OversampledWaveshaper::coefficient(rate);
@@ -122,7 +120,7 @@ void ColourEngine::process(float* left, float* right, const float* values)
         return;
 
     const float* p = values != nullptr ? values : defaults.data();
-    const StereoPair in { guardInput(*left), guardInput(*right) };
+    const StereoPair in { guardInput(*left, largestInput), guardInput(*right, largestInput) };
 
     elapsedSeconds += secondsPerSample;
     if (elapsedSeconds > 1000.0)

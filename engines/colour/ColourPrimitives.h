@@ -13,14 +13,6 @@
 // below 1e-20 (flushThreshold1e20), so silence after loud material ends in zeros.
 namespace duzazederu::colourprimitives
 {
-// The rate the colour products run at: a non-finite rate becomes 48 kHz, any other is kept within 8 to 384 kHz.
-inline double sanitiseSampleRate(double sampleRate) noexcept
-{
-    if (!std::isfinite(sampleRate))
-        return 48000.0;
-    return std::clamp(sampleRate, 8000.0, 384000.0);
-}
-
 // One-pole coefficient of a corner taken from a parameter: the corner is first raised to at least 5 Hz, then
 // limited like any one-pole corner. exp() runs only when the corner or the rate changes.
 class ParameterCorner

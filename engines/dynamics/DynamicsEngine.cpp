@@ -1,6 +1,7 @@
 #include "DynamicsEngine.h"
 
 #include "engines/common/FusedMultiplyAdd.h"
+#include "engines/common/SampleRate.h"
 #include "engines/common/TabledOctaves.h"
 
 #include <algorithm>
@@ -10,13 +11,9 @@ namespace duzazederu
 {
 namespace
 {
+// A non-finite rate or one below 8 kHz runs at 44.1 kHz; higher rates are kept.
 constexpr double defaultRate = 44100.0;
 constexpr std::int32_t yrvaneId = 9;
-
-double validRate(double sampleRate) noexcept
-{
-    return std::isfinite(sampleRate) && sampleRate >= 8000.0 ? sampleRate : defaultRate;
-}
 } // namespace
 
 DynamicsEngine::DynamicsEngine(std::int32_t id)
@@ -55,7 +52,7 @@ void DynamicsEngine::forgetDerivedValues() noexcept
 
 void DynamicsEngine::prepare(double sampleRate, std::int32_t)
 {
-    rate = validRate(sampleRate);
+    rate = sampleRateOrFallback(sampleRate, defaultRate);
     resetSignalState();
     forgetDerivedValues();
 

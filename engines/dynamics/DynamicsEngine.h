@@ -6,6 +6,7 @@
 #include "PeakTree.h"
 #include "ThreeBandSplit.h"
 #include "engines/common/EngineContract.h"
+#include "engines/common/InputGuard.h"
 #include "engines/common/LastValueCache.h"
 #include "engines/common/ParameterIntake.h"
 #include "catalog/Catalog.h"
@@ -29,11 +30,6 @@ struct Span
     float* right;
     std::int32_t frames;
 };
-
-inline float guardInput(float sample) noexcept
-{
-    return std::isfinite(sample) ? sample : 0.0f;
-}
 
 // The pair's peak, max(|l|, |r|).
 inline float stereoPeak(float l, float r) noexcept
@@ -159,8 +155,8 @@ private:
     {
         for (std::int32_t i = 0; i < span.frames; ++i)
         {
-            const float l = dynamics::guardInput(span.left[i]);
-            const float r = dynamics::guardInput(span.right[i]);
+            const float l = guardInput(span.left[i]);
+            const float r = guardInput(span.right[i]);
             const StereoPair y = wet(l, r);
             span.left[i] = dynamics::mixed(l, y.left, mix);
             span.right[i] = dynamics::mixed(r, y.right, mix);

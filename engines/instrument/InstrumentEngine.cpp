@@ -3,6 +3,7 @@
 #include "PhaseAccumulator.h"
 #include "engines/common/FastMath.h"
 #include "engines/common/OnePole.h"
+#include "engines/common/SampleRate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,10 +36,8 @@ constexpr float outputSmoothing = 0.89585245f;
 constexpr float monophonicScale = 0.8f;
 constexpr float polyphonicScale = 0.35f;
 
-double sanitiseRate(double sampleRate) noexcept
-{
-    return std::isfinite(sampleRate) && sampleRate >= 8000.0 ? sampleRate : 48000.0;
-}
+// A non-finite rate or one below 8 kHz runs at 48 kHz; higher rates are kept.
+constexpr double fallbackSampleRate = 48000.0;
 
 bool isNote(std::int32_t note) noexcept
 {
@@ -57,7 +56,7 @@ InstrumentEngine::InstrumentEngine(std::int32_t id)
 
 void InstrumentEngine::prepare(double sampleRate, std::int32_t)
 {
-    sr = sanitiseRate(sampleRate);
+    sr = sampleRateOrFallback(sampleRate, fallbackSampleRate);
     secondsPerSample = 1.0 / sr;
     voices.clear();
     pitchBend = 0.0;

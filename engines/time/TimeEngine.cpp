@@ -1,7 +1,9 @@
 #include "TimeEngine.h"
 
 #include "TimeProducts.h"
+#include "engines/common/InputGuard.h"
 #include "engines/common/MathConstants.h"
+#include "engines/common/SampleRate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +14,8 @@ using namespace timeproducts;
 
 namespace
 {
-double sanitiseRate(double sampleRate)
-{
-    if (!std::isfinite(sampleRate))
-        return 48000.0;
-    return std::clamp(sampleRate, 8000.0, 384000.0);
-}
+// A non-finite rate runs at 48 kHz; any other is kept within 8 to 384 kHz.
+constexpr double fallbackSampleRate = 48000.0;
 
 // The main LFO's rate: slower for the reverbs than for the echoes and modulation products.
 constexpr double reverbLfoHz = 0.19;
@@ -26,11 +24,6 @@ constexpr double echoLfoHz = 0.37;
 bool isReverb(std::int32_t catalogId) noexcept
 {
     return (catalogId >= aldruneId && catalogId <= estrovaId) || catalogId == kolvinaId;
-}
-
-float guardInput(float sample) noexcept
-{
-    return std::isfinite(sample) ? sample : 0.0f;
 }
 
 // Line length int(seconds * sr) + extra; DelayLine keeps it at or above its minimum.
@@ -62,7 +55,7 @@ TimeEngine::TimeEngine(std::int32_t id) : catalogId(id), parameters(buildTimeDes
 
 void TimeEngine::prepare(double sampleRate, std::int32_t)
 {
-    rate = sanitiseRate(sampleRate);
+    rate = clampedSampleRate(sampleRate, fallbackSampleRate);
 
     sizeLines(mainLines, 2.2, 256, rate);
     sizeLines(auxiliaryLines, 0.3, 16, rate);

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 namespace
@@ -28,23 +27,6 @@ double sineGain(Filter filter, int cyclesPer40000)
             projection += static_cast<double>(y) * std::polar(1.0, -2.0 * pi * f * n);
     }
     return 2.0 * std::abs(projection) / 40000.0;
-}
-
-TEST(ColourPrimitives, BadSampleRatesBecomeAFixedDefaultOrTheNearestLimit)
-{
-    struct Case
-    {
-        double requested;
-        double used;
-    };
-    const Case cases[] = {
-        { std::numeric_limits<double>::quiet_NaN(), 48000.0 }, { std::numeric_limits<double>::infinity(), 48000.0 },
-        { -std::numeric_limits<double>::infinity(), 48000.0 }, { 0.0, 8000.0 },
-        { -44100.0, 8000.0 },                                   { 44100.0, 44100.0 },
-        { 1.0e7, 384000.0 },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(colourprimitives::sanitiseSampleRate(c.requested), c.used) << c.requested;
 }
 
 TEST(ColourPrimitives, CornersFromParametersAreRaisedTo5HzAndLimitedTo45PercentOfTheRate)
