@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Ballistics.h"
-#include "Biquad.h"
 #include "Decibels.h"
 #include "PeakTree.h"
 #include "ThreeBandSplit.h"
 #include "engines/common/EngineContract.h"
+#include "engines/common/Biquad.h"
 #include "engines/common/InputGuard.h"
 #include "engines/common/LastValueCache.h"
 #include "engines/common/ParameterIntake.h"

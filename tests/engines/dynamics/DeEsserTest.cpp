@@ -2,7 +2,7 @@
 // alone, listen and the release time.
 #include "DynamicsTestSupport.h"
 
-#include "engines/dynamics/Biquad.h"
+#include "engines/common/Biquad.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engines/common/FlushToZero.h"
+#include "FlushToZero.h"
 
 #include <algorithm>
 #include <complex>
 #include <cstdint>
 
-// Second-order sections of the dynamics and equaliser engine, and of the spectrum view that draws them.
-// Designs follow the cookbook forms (bilinear transform prewarped at f), normalised to a0 = 1:
+// Second-order sections for the equalisers, the dynamics sidechains and preamp tone stacks, and the spectrum
+// view that draws them. Designs follow the cookbook forms (bilinear transform prewarped at f), normalised to a0 = 1:
 // H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2).
 namespace duzazederu
 {

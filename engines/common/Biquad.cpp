@@ -1,6 +1,6 @@
 #include "Biquad.h"
 
-#include "engines/common/MathConstants.h"
+#include "MathConstants.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engines/dynamics/Biquad.h"
+#include "engines/common/Biquad.h"
 
 #include <gtest/gtest.h>
 
