@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ColourPrimitives.h"
-#include "OversampledWaveshaper.h"
+#include "engines/common/DelayLine.h"
+#include "engines/common/OversampledWaveshaper.h"
 #include "engines/common/StereoPair.h"
-#include "engines/time/DelayLine.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DelayLine.h"
+#include "engines/common/DelayLine.h"
 #include "engines/common/FlushToZero.h"
 
 namespace duzazederu

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DelayLine.h"
 #include "ReverbFrontEnd.h"
 #include "TankTuning.h"
 #include "TimePrimitives.h"
@@ -9,6 +8,8 @@
 #include "engines/common/OnePole.h"
 #include "engines/common/ParameterIntake.h"
 #include "catalog/Catalog.h"
+#include "engines/common/DelayLine.h"
+#include "engines/common/SoftClip.h"
 #include "engines/common/StereoPair.h"
 
 #include <array>
@@ -88,7 +89,7 @@ private:
         double delaySamples;
         double wowDepthSamples;
         float damping;
-        timeprimitives::SoftClipDrive drive;
+        SoftClipDrive drive;
     };
     StereoPair fandriel(const float* p, float inL, float inR) noexcept;
     StereoPair glosvar(const float* p, float inL, float inR) noexcept;

@@ -150,27 +150,6 @@ inline std::vector<double> powerSpectrum(const std::vector<float>& signal, std::
     return power;
 }
 
-// Small-signal response of the oversampled waveshaper with curve(u) = u to e^(i w n): the interpolation and
-// the two one-poles at four times the rate, run in double until settled.
-inline std::complex<double> oversamplerResponse(double omega, double c)
-{
-    std::complex<double> low1;
-    std::complex<double> low2;
-    std::complex<double> previous;
-    std::complex<double> input;
-    for (int n = 0; n < 4000; ++n)
-    {
-        input = std::polar(1.0, omega * n);
-        for (int i = 1; i <= 4; ++i)
-        {
-            low1 += (previous + (input - previous) * (i * 0.25) - low1) * c;
-            low2 += (low1 - low2) * c;
-        }
-        previous = input;
-    }
-    return low2 / input;
-}
-
 // One-pole y <- y + (x - y) c at e^(i w n).
 inline std::complex<double> onePoleResponse(double c, double omega)
 {

@@ -3,7 +3,8 @@
 // DC blocker. This checks the drive compensation, each filter's corner and each emphasis in one place.
 #include "ColourTestSupport.h"
 
-#include "engines/colour/OversampledWaveshaper.h"
+#include "engines/common/OversampledWaveshaper.h"
+#include "tests/engines/common/OversamplerResponse.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 namespace
 {
 using namespace colourtest;
+using oversamplertest::oversamplerResponse;
 
 constexpr double rate = 48000.0;
 

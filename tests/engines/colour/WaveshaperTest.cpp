@@ -1,7 +1,7 @@
 #include "ColourTestSupport.h"
 
-#include "engines/colour/OversampledWaveshaper.h"
 #include "engines/colour/SaturationCurves.h"
+#include "engines/common/OversampledWaveshaper.h"
 
 #include <gtest/gtest.h>
 
@@ -199,35 +199,6 @@ TEST(WaveshaperCurves, TheFolderStaysWithinOneAndFoldsBackAboveOneOverFold)
         EXPECT_LT(c(top * 1.25f), c(top)) << "fold " << fold;
         EXPECT_NEAR(c(top * 1.25f), 0.75f, 1.0e-5f) << "fold " << fold;
     }
-}
-
-TEST(OversampledWaveshaper, LinearCurveGivesTheInterpolatedTwoPoleLowPassAt042TimesTheRate)
-{
-    const double rate = 48000.0;
-    const float c = OversampledWaveshaper::coefficient(rate);
-    EXPECT_FLOAT_EQ(c, static_cast<float>(1.0 - std::exp(-2.0 * pi * 0.42 * rate / (4.0 * rate))));
-    // At 8 kHz the corner would be 0.42 sr = 3360 Hz; the limit 0.45 * 4 sr does not bind at any rate.
-    EXPECT_FLOAT_EQ(OversampledWaveshaper::coefficient(8000.0), c);
-
-    const auto identity = [](float u) { return u; };
-    for (const double frequency : { 100.0, 1000.0, 10000.0, 20000.0 })
-    {
-        OversampledWaveshaper left;
-        OversampledWaveshaper right;
-        const std::size_t settle = 4800;
-        const std::size_t window = 48000;
-        std::vector<float> output = sine(settle + window, frequency, 1.0).left;
-        for (float& x : output)
-        {
-            const auto y = OversampledWaveshaper::processPair(left, right, { x, -x }, identity, c);
-            ASSERT_EQ(y.right, -y.left);
-            x = y.left;
-        }
-        const double omega = 2.0 * pi * frequency / rate;
-        EXPECT_NEAR(sineAmplitude(output, frequency, settle, window), std::abs(oversamplerResponse(omega, c)), 1.0e-4)
-            << frequency << " Hz";
-    }
-    EXPECT_NEAR(std::abs(oversamplerResponse(2.0 * pi * 1000.0 / rate, c)), 1.0, 0.005) << "flat at 1 kHz";
 }
 
 // The aliased share of a 9 kHz sine at 48 kHz after a saturating curve: every bin but DC and the two

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace duzazederu
-{
 // Circular buffer of float samples. A write stores at the write index and advances it; a read at
 // d samples interpolates linearly between x[i] and x[i + 1] (wrapping) at p = writeIndex - d,
 // with d clamped to [1, length - 2]. Read before writing, so a delay of 1 returns the previous sample.
+namespace duzazederu
+{
 class DelayLine
 {
 public:

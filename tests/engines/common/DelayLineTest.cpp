@@ -1,4 +1,4 @@
-#include "engines/time/DelayLine.h"
+#include "engines/common/DelayLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,20 @@
 #pragma once
 
-#include "ColourPrimitives.h"
-#include "engines/common/MathConstants.h"
-#include "engines/common/StereoPair.h"
+#include "FlushToZero.h"
+#include "MathConstants.h"
+#include "OnePole.h"
+#include "StereoPair.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace duzazederu
-{
 // Four-times oversampled waveshaper, one per channel. For i = 1..4: u = p + (s - p) i / 4 (linear
 // interpolation from the previous input p to s), v = curve(u), then two cascaded one-poles at 4 sr,
 // f1 <- f1 + (v - f1) c and f2 <- f2 + (f1 - f2) c; the fourth sub-sample's f2 is the output.
-// c = 1 - exp(-2 pi fc / (4 sr)) with fc = min(0.45 * 4 sr, max(5, 0.42 sr)).
+// c = 1 - exp(-2 pi fc / (4 sr)) with fc = min(0.45 * 4 sr, max(5, 0.42 sr)). The curve is the caller's;
+// the low-pass memories flush to 0 below 1e-20.
+namespace duzazederu
+{
 class OversampledWaveshaper
 {
 public:
