@@ -10,7 +10,6 @@ namespace duzazederu
 {
 namespace
 {
-
 constexpr std::int32_t sombrikId = 21;
 constexpr std::int32_t ethvaneId = 22;
 constexpr std::int32_t mirkolId = 23;
