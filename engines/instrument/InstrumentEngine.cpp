@@ -1,5 +1,6 @@
 #include "InstrumentEngine.h"
 
+#include "NoteFrequency.h"
 #include "PhaseAccumulator.h"
 #include "engines/common/FastMath.h"
 #include "engines/common/OnePole.h"
@@ -7,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 namespace duzazederu
 {
@@ -14,24 +17,7 @@ namespace
 {
 using namespace instrument;
 
-constexpr std::int32_t tamraskId = 55;
-constexpr std::int32_t ulvennaId = 56;
-constexpr std::int32_t varniskId = 57;
-constexpr std::int32_t wistrelId = 58;
-constexpr std::int32_t xandrioId = 59;
-constexpr std::int32_t yelvardId = 60;
-constexpr std::int32_t abrivoId = 62;
-
-enum SharedSlot
-{
-    outputSlot = 0,
-    attackSlot = 1,
-    decaySlot = 2,
-    sustainSlot = 3,
-    releaseSlot = 4,
-};
-
-// The one-pole smoother after the FM and pitch-drop products: y += c (x - y).
+// The one-pole smoother of the products that smooth their mix: y += c (x - y).
 constexpr float outputSmoothing = 0.89585245f;
 constexpr float monophonicScale = 0.8f;
 constexpr float polyphonicScale = 0.35f;
@@ -45,13 +31,17 @@ bool isNote(std::int32_t note) noexcept
 }
 } // namespace
 
-InstrumentEngine::InstrumentEngine(std::int32_t id)
-    : catalogId(id),
-      monophonic(id == ulvennaId || id == abrivoId),
-      smoothsOutput(id == varniskId || id == abrivoId),
-      outputScale(monophonic ? monophonicScale : polyphonicScale),
-      parameters(buildInstrumentDescriptor(id))
+InstrumentEngine::InstrumentEngine(std::int32_t catalogId) : parameters(buildInstrumentDescriptor(catalogId))
 {
+    Products::emplace(product, catalogId);
+    std::visit(
+        [this](const auto& chosen) {
+            using Instrument = std::decay_t<decltype(chosen)>;
+            monophonic = Instrument::monophonic;
+            if constexpr (Instrument::renderPath == RenderPath::voiceBatch)
+                voiceBatch = std::make_unique<VoiceBatch>();
+        },
+        product);
 }
 
 void InstrumentEngine::prepare(double sampleRate, std::int32_t)
@@ -63,8 +53,6 @@ void InstrumentEngine::prepare(double sampleRate, std::int32_t)
     lfoPhase = 0.0;
     lfoClock = 0;
     outputSmoother.fill(0.0f);
-    noise.reset();
-    noteFrequencyTable.fill();
 
     frameValid = false;
     envelopeRates.forget();
@@ -72,14 +60,7 @@ void InstrumentEngine::prepare(double sampleRate, std::int32_t)
     outputGains.forget();
     for (auto& cache : voiceFrequencies)
         cache.forget();
-    switch (catalogId)
-    {
-        case tamraskId: tamrask.prepare(sr); break;
-        case ulvennaId: ulvenna.prepare(sr); break;
-        case varniskId: varnisk.prepare(sr); break;
-        case wistrelId: wistrel.prepare(sr); break;
-        default: break;
-    }
+    std::visit([this](auto& chosen) { chosen.prepare(sr); }, product);
     prepared = true;
 }
 
@@ -120,36 +101,25 @@ void InstrumentEngine::setPitchBend(double semitones) noexcept
     pitchBend = std::isfinite(semitones) ? std::clamp(semitones, -48.0, 48.0) : 0.0;
 }
 
-double InstrumentEngine::lfoRate(const float* p) const noexcept
+template <typename Instrument>
+void InstrumentEngine::updateFrameSettings(Instrument& chosen, const float* p) noexcept
 {
-    switch (catalogId)
-    {
-        case tamraskId: return p[12];
-        case wistrelId: return p[10];
-        case xandrioId: return p[8];
-        case yelvardId: return p[18];
-        default: return 0.0;
-    }
-}
-
-double InstrumentEngine::glideTime(const float* p) const noexcept
-{
-    return catalogId == ulvennaId ? p[11] : p[8];
-}
-
-void InstrumentEngine::updateFrameSettings(const float* p) noexcept
-{
-    frame.lfoIncrement = lfoRate(p) * secondsPerSample;
-    frame.rates = envelopeRates.rates(p[attackSlot], p[decaySlot], p[sustainSlot], p[releaseSlot], sr);
-    const double glide = monophonic ? glideTime(p) : 0.0;
+    static_assert(Instrument::monophonic || !Instrument::glideSlot, "only a monophonic product glides");
+    if constexpr (Instrument::lfoRateSlot.has_value())
+        frame.lfoIncrement = p[*Instrument::lfoRateSlot] * secondsPerSample;
+    frame.rates = envelopeRates.rates(p[Instrument::attack], p[Instrument::decay], p[Instrument::sustain],
+                                      p[Instrument::release], sr);
+    double glide = 0.0;
+    if constexpr (Instrument::glideSlot.has_value())
+        glide = p[*Instrument::glideSlot];
     frame.gliding = glide > 0.0;
     frame.glideStep = frame.gliding
                           ? glideCoefficients.get(glide, [this](double g) { return 1.0 - std::exp(-1.0 / (g * sr)); })
                           : 0.0;
     frame.outputGain =
-        static_cast<float>(outputGains.get(p[outputSlot], [](double dB) { return std::pow(10.0, dB / 20.0); }));
-    if (catalogId == ulvennaId)
-        ulvenna.updateSettings(p);
+        static_cast<float>(outputGains.get(p[Instrument::output], [](double dB) { return std::pow(10.0, dB / 20.0); }));
+    if constexpr (Instrument::renderPath == RenderPath::singleVoice)
+        chosen.updateSettings(p);
     frameValid = true;
 }
 
@@ -189,15 +159,9 @@ std::size_t InstrumentEngine::advanceVoice(std::size_t slot, std::size_t frames,
     return frames;
 }
 
-void InstrumentEngine::advanceLfo(std::size_t frames, bool sines) noexcept
+void InstrumentEngine::advanceLfo(std::size_t frames) noexcept
 {
     const double increment = frame.lfoIncrement;
-    if (!sines)
-    {
-        for (std::size_t i = 0; i < frames; ++i)
-            advancePhase(lfoPhase, increment);
-        return;
-    }
     // A rotation through one frame's angle strays from the sine by a few 1e-16 per frame, and starts again
     // from the phase at every anchor.
     const LfoStep& step = lfoSteps.get(increment, [](double turns) {
@@ -229,11 +193,14 @@ void InstrumentEngine::advanceLfo(std::size_t frames, bool sines) noexcept
     lfoCosine = cosine;
 }
 
-template <typename Synth>
-void InstrumentEngine::renderVoices(Synth& synth, const float* p, float* left, float* right, std::size_t frames) noexcept
+template <typename Instrument>
+void InstrumentEngine::renderVoices(Instrument& chosen, const float* p, float* left, float* right,
+                                    std::size_t frames) noexcept
 {
-    advanceLfo(frames, Synth::followsLfo);
-    synth.beginSpan(p, lfoSines.data(), frames);
+    if constexpr (Instrument::lfoRateSlot.has_value())
+        advanceLfo(frames);
+    chosen.beginSpan(p, lfoSines.data(), frames);
+    VoiceBatch& batch = *voiceBatch;
 
     // Pitch and envelope of every sounding voice, in index order.
     batch.count = 0;
@@ -250,7 +217,7 @@ void InstrumentEngine::renderVoices(Synth& synth, const float* p, float* left, f
         batch.sounding[i] = advanceVoice(slot, frames, batch.frequencies[i].data(), batch.levels[i].data());
     }
 
-    synth.render(voices, batch);
+    chosen.render(voices, batch);
 
     std::fill(left, left + frames, 0.0f);
     std::fill(right, right + frames, 0.0f);
@@ -258,7 +225,7 @@ void InstrumentEngine::renderVoices(Synth& synth, const float* p, float* left, f
     {
         const std::size_t slot = batch.slots[v];
         Voice& voice = voices[slot];
-        const PanGains gains = synth.pan(voice, slot);
+        const PanGains gains = chosen.pan(voice, slot);
         const std::size_t sounding = batch.sounding[v];
         const float* outputs = batch.outputs[v].data();
         const float* levels = batch.levels[v].data();
@@ -277,7 +244,8 @@ void InstrumentEngine::renderVoices(Synth& synth, const float* p, float* left, f
     }
 }
 
-void InstrumentEngine::renderUlvenna(float* left, float* right, std::size_t frames) noexcept
+template <typename Instrument>
+void InstrumentEngine::renderSingleVoice(Instrument& chosen, float* left, float* right, std::size_t frames) noexcept
 {
     std::array<double, maxSpanFrames> frequencies;
     std::array<float, maxSpanFrames> levels;
@@ -286,7 +254,7 @@ void InstrumentEngine::renderUlvenna(float* left, float* right, std::size_t fram
     for (std::size_t i = 0; i < sounding; ++i)
     {
         voice.level = levels[i];
-        const float x = ulvenna.renderVoice(voice, frequencies[i]) * (voice.level * voice.velocity);
+        const float x = chosen.renderVoice(voice, frequencies[i]) * (voice.level * voice.velocity);
         voice.age += secondsPerSample;
         left[i] = centredPan.left * x;
         right[i] = centredPan.right * x;
@@ -297,29 +265,52 @@ void InstrumentEngine::renderUlvenna(float* left, float* right, std::size_t fram
         voices.silence(0);
 }
 
-void InstrumentEngine::renderSpan(const float* p, float* left, float* right, std::size_t frames) noexcept
+template <typename Instrument>
+void InstrumentEngine::renderSpan(Instrument& chosen, const float* p, float* left, float* right,
+                                  std::size_t frames) noexcept
 {
-    switch (catalogId)
+    if constexpr (Instrument::renderPath == RenderPath::singleVoice)
     {
-        case tamraskId: renderVoices(tamrask, p, left, right, frames); break;
-        case ulvennaId: renderUlvenna(left, right, frames); break;
-        case varniskId: renderVoices(varnisk, p, left, right, frames); break;
-        case wistrelId: renderVoices(wistrel, p, left, right, frames); break;
-        default: renderVoices(silent, p, left, right, frames); break;
+        static_assert(Instrument::monophonic, "the single-voice path plays voice 0 alone");
+        static_assert(!Instrument::lfoRateSlot, "the single-voice path runs no LFO");
+        renderSingleVoice(chosen, left, right, frames);
+    }
+    else
+    {
+        renderVoices(chosen, p, left, right, frames);
     }
 
+    constexpr float outputScale = Instrument::monophonic ? monophonicScale : polyphonicScale;
     const float gain = frame.outputGain;
     for (std::size_t i = 0; i < frames; ++i)
     {
         float mixLeft = left[i];
         float mixRight = right[i];
-        if (smoothsOutput)
+        if constexpr (Instrument::smoothsOutput)
         {
             mixLeft = outputSmoother[0] = onePoleStep(outputSmoother[0], mixLeft, outputSmoothing);
             mixRight = outputSmoother[1] = onePoleStep(outputSmoother[1], mixRight, outputSmoothing);
         }
         left[i] = mixLeft * gain * outputScale;
         right[i] = mixRight * gain * outputScale;
+    }
+}
+
+template <typename Instrument>
+void InstrumentEngine::renderBlock(Instrument& chosen, const float* p, bool valuesMoved, float* left, float* right,
+                                   std::size_t frames) noexcept
+{
+    if constexpr (Instrument::renderPath == RenderPath::silence)
+    {
+        std::fill(left, left + frames, 0.0f);
+        std::fill(right, right + frames, 0.0f);
+    }
+    else
+    {
+        if (valuesMoved || !frameValid)
+            updateFrameSettings(chosen, p);
+        for (std::size_t start = 0; start < frames; start += maxSpanFrames)
+            renderSpan(chosen, p, left + start, right + start, std::min(maxSpanFrames, frames - start));
     }
 }
 
@@ -336,9 +327,7 @@ void InstrumentEngine::processBlock(float* left, float* right, std::int32_t fram
     }
 
     const float* p = parameters.take(values);
-    if (parameters.changed() || !frameValid)
-        updateFrameSettings(p);
-    for (std::size_t start = 0; start < count; start += maxSpanFrames)
-        renderSpan(p, left + start, right + start, std::min(maxSpanFrames, count - start));
+    const bool valuesMoved = parameters.changed();
+    std::visit([&](auto& chosen) { renderBlock(chosen, p, valuesMoved, left, right, count); }, product);
 }
 } // namespace duzazederu

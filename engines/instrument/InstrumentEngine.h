@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AmplitudeEnvelope.h"
-#include "NoiseGenerator.h"
-#include "NoteFrequency.h"
+#include "RenderPath.h"
+#include "SilentInstrument.h"
 #include "Tamrask.h"
 #include "Ulvenna.h"
 #include "Varnisk.h"
@@ -13,23 +13,33 @@
 #include "engines/common/EngineContract.h"
 #include "engines/common/LastValueCache.h"
 #include "engines/common/ParameterIntake.h"
+#include "engines/common/ProductList.h"
 #include "catalog/Catalog.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace duzazederu
 {
-// The instrument family, catalog ids 55 to 62: sixteen voices driven by note events, rendered in blocks of
-// frames that share one set of parameter values. A block takes in the parameters once (defaults for
-// missing or non-finite values, clamped to range); every frame advances the product's LFO, runs every
-// sounding voice through its pitch (with glide on the monophonic products), its amplitude envelope and the
-// product's voice algorithm, pans it with the equal-power law and scales the mix by the "output" level and
-// the family constant. A block sounds exactly like its frames one at a time.
+// The instrument family: sixteen voices driven by note events, rendered in blocks of frames that share one
+// set of parameter values. A block takes in the parameters once (defaults for missing or non-finite values,
+// clamped to range); every frame advances the product's LFO, runs every sounding voice through its pitch
+// (with glide on the monophonic products), its amplitude envelope and the product's voice algorithm, pans it
+// with the equal-power law and scales the mix by the "output" level and the family constant. A block sounds
+// exactly like its frames one at a time.
+//
+// Each product class states what this frame reads of it, by name: monophonic (voice 0 with last-note
+// priority and legato), smoothsOutput (a one-pole smoother on the mix), its renderPath, and its lfoRateSlot
+// and glideSlot, empty where it has none. Its slots output, attack, decay, sustain and release give the
+// output level and the amplitude envelope.
 class InstrumentEngine
 {
 public:
+    // The products with a voice of their own; the family's other ids and unknown ids play the silent stand-in.
+    using Products = ProductList<instrument::Tamrask, instrument::Ulvenna, instrument::Varnisk, instrument::Wistrel>;
+
     static constexpr EngineContract contract { false, false, true, false };
 
     explicit InstrumentEngine(std::int32_t catalogId);
@@ -51,19 +61,6 @@ public:
     const instrument::Voice& voice(std::size_t index) const noexcept { return voices[index]; }
 
 private:
-    // Xandrio, Yelvard, Zenvask and Abrivo (ids 59 to 62) play silence until their voices are written.
-    struct SilentVoice
-    {
-        static constexpr bool followsLfo = false;
-        void beginSpan(const float*, const double*, std::size_t) noexcept {}
-        void render(instrument::VoicePool&, instrument::VoiceBatch& batch) noexcept
-        {
-            for (std::size_t i = 0; i < batch.count; ++i)
-                batch.outputs[i].fill(0.0f);
-        }
-        static instrument::PanGains pan(const instrument::Voice&, std::size_t) noexcept { return instrument::centredPan; }
-    };
-
     // What a frame derives from the parameter values alone, kept until the values move.
     struct FrameSettings
     {
@@ -74,27 +71,30 @@ private:
         float outputGain = 0.0f;
     };
 
-    double lfoRate(const float* p) const noexcept;
-    double glideTime(const float* p) const noexcept;
-    void updateFrameSettings(const float* p) noexcept;
-    // Advances the LFO over the span; with sines, fills lfoSines.
-    void advanceLfo(std::size_t frames, bool sines) noexcept;
-    // Frames (at most maxSpanFrames) of the mix before the output stage.
-    void renderSpan(const float* p, float* left, float* right, std::size_t frames) noexcept;
+    // The block a span at a time, with the frame settings taken again first when the values moved.
+    template <typename Instrument>
+    void renderBlock(Instrument& chosen, const float* p, bool valuesMoved, float* left, float* right,
+                     std::size_t frames) noexcept;
+    template <typename Instrument>
+    void updateFrameSettings(Instrument& chosen, const float* p) noexcept;
+    // Advances the LFO over the span and fills lfoSines.
+    void advanceLfo(std::size_t frames) noexcept;
+    // Frames (at most maxSpanFrames) of the product's voices through the output stage.
+    template <typename Instrument>
+    void renderSpan(Instrument& chosen, const float* p, float* left, float* right, std::size_t frames) noexcept;
     // Glide and pitch bend give a sounding voice's frequency, then its envelope takes a step, frame by
     // frame: the frames it sounds before its release fades, with their frequencies and levels.
     std::size_t advanceVoice(std::size_t slot, std::size_t frames, double* frequencies, float* levels) noexcept;
-    template <typename Synth>
-    void renderVoices(Synth& synth, const float* p, float* left, float* right, std::size_t frames) noexcept;
-    // Ulvenna sounds voice 0 alone and centred and has no LFO, so its frames go straight to that voice: its
+    template <typename Instrument>
+    void renderVoices(Instrument& chosen, const float* p, float* left, float* right, std::size_t frames) noexcept;
+    // Voice 0 alone and centred, without an LFO, so its frames go straight to the product's sample path: its
     // samples after the envelope and velocity.
-    void renderUlvenna(float* left, float* right, std::size_t frames) noexcept;
+    template <typename Instrument>
+    void renderSingleVoice(Instrument& chosen, float* left, float* right, std::size_t frames) noexcept;
 
-    std::int32_t catalogId;
-    bool monophonic;
-    // The FM and pitch-drop products smooth their mix; the family constant of the output stage.
-    bool smoothsOutput;
-    float outputScale;
+    Products::Variant<instrument::SilentInstrument> product;
+    // The product's, for the note operations.
+    bool monophonic = false;
     // The frame settings are derived again whenever the values it gives change.
     ParameterIntake parameters;
     FrameSettings frame;
@@ -122,18 +122,10 @@ private:
         double cosine;
     };
     LastValueCache<double, LfoStep> lfoSteps;
-    // The drum voices draw from the noise and the tonewheel bank reads the table (ids 61 and 60).
-    instrument::NoiseGenerator noise;
-    instrument::NoteFrequencyTable noteFrequencyTable;
     instrument::VoicePool voices;
-    instrument::VoiceBatch batch;
+    // Made only for the products that render their voices in batches.
+    std::unique_ptr<instrument::VoiceBatch> voiceBatch;
     std::array<float, 2> outputSmoother {};
-
-    instrument::Tamrask tamrask;
-    instrument::Ulvenna ulvenna;
-    instrument::Varnisk varnisk;
-    instrument::Wistrel wistrel;
-    SilentVoice silent;
 
     // exp and pow only when their argument moves.
     instrument::EnvelopeRateCache envelopeRates;

@@ -8,22 +8,6 @@
 
 namespace duzazederu::instrument
 {
-namespace
-{
-enum Slot
-{
-    shapeSlot = 5,
-    detuneSlot = 6,
-    pulseSlot = 7,
-    cutoffSlot = 8,
-    resonanceSlot = 9,
-    filterEnvelopeSlot = 10,
-    trackingSlot = 11,
-    vibratoDepthSlot = 13,
-    spreadSlot = 14,
-};
-} // namespace
-
 void Tamrask::prepare(double sampleRate) noexcept
 {
     sr = sampleRate;
@@ -39,23 +23,23 @@ void Tamrask::beginSpan(const float* values, const double* lfoSines, std::size_t
 {
     p = values;
     constexpr double octavesPerSemitone = 1.0 / 12.0;
-    const double cents = p[detuneSlot];
+    const double cents = p[detune];
     const double lowerScale =
         lowerDetuneScales.get(cents, [this](double c) { return 1.0 / (std::pow(2.0, c / 2400.0) * sr); });
     const double upperScale = upperDetuneScales.get(cents, [this](double c) { return std::pow(2.0, c / 2400.0) / sr; });
-    const double depth = p[vibratoDepthSlot];
+    const double depth = p[lfodepth];
     for (std::size_t i = 0; i < frames; ++i)
     {
         const double vibrato = fastmath::exp2(lfoSines[i] * depth * octavesPerSemitone);
         lowerIncrementScales[i] = vibrato * lowerScale;
         upperIncrementScales[i] = vibrato * upperScale;
     }
-    trackingPerSemitone = p[trackingSlot] * octavesPerSemitone;
+    trackingPerSemitone = p[tracking] * octavesPerSemitone;
 
-    if (!(p[cutoffSlot] == filterCutoff && p[resonanceSlot] == filterResonance))
+    if (!(p[cutoff] == filterCutoff && p[resonance] == filterResonance))
     {
-        filterCutoff = p[cutoffSlot];
-        filterResonance = p[resonanceSlot];
+        filterCutoff = p[cutoff];
+        filterResonance = p[resonance];
         for (auto& cache : filters)
             cache.forget();
     }
@@ -74,9 +58,9 @@ void Tamrask::render(VoicePool& voices, VoiceBatch& batch) noexcept
 void Tamrask::renderVoice(Voice& voice, std::size_t slot, const double* frequencies, const float* levels, float* out,
                           std::size_t frames) noexcept
 {
-    const double width = p[pulseSlot];
-    const double shape = p[shapeSlot];
-    const double filterEnvelope = p[filterEnvelopeSlot];
+    const double width = p[pulse];
+    const double blend = p[shape];
+    const double filterEnvelope = p[filterenv];
     const double keyOctaves = trackingPerSemitone * (voice.note - 60);
     LastValueCache<double, StateVariableFilter::Coefficients>& filter = filters[slot];
     double lowerPhase = voice.phases[0];
@@ -86,9 +70,9 @@ void Tamrask::renderVoice(Voice& voice, std::size_t slot, const double* frequenc
     {
         const double frequency = frequencies[i];
         const float lower =
-            BlepOscillator::next(lowerPhase, BlepOscillator::clampIncrement(frequency * lowerIncrementScales[i]), width, shape);
+            BlepOscillator::next(lowerPhase, BlepOscillator::clampIncrement(frequency * lowerIncrementScales[i]), width, blend);
         const float upper =
-            BlepOscillator::next(upperPhase, BlepOscillator::clampIncrement(frequency * upperIncrementScales[i]), width, shape);
+            BlepOscillator::next(upperPhase, BlepOscillator::clampIncrement(frequency * upperIncrementScales[i]), width, blend);
         const float mix = (lower + upper) * 0.5f;
 
         const double octaves = keyOctaves + static_cast<double>(levels[i]) * filterEnvelope;
@@ -106,7 +90,7 @@ void Tamrask::renderVoice(Voice& voice, std::size_t slot, const double* frequenc
 PanGains Tamrask::pan(const Voice& voice, std::size_t slot) noexcept
 {
     const auto step = static_cast<float>(static_cast<std::uint32_t>(voice.note) % 7u);
-    const float position = (step / 3.0f - 1.0f) * p[spreadSlot] * 0.7f;
+    const float position = (step / 3.0f - 1.0f) * p[spread] * 0.7f;
     return panGains[slot].get(position, [](double q) { return equalPowerPan(static_cast<float>(q)); });
 }
 } // namespace duzazederu::instrument

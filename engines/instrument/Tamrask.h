@@ -1,26 +1,48 @@
 #pragma once
 
 #include "Pan.h"
+#include "RenderPath.h"
 #include "StateVariableFilter.h"
 #include "Voice.h"
 #include "VoiceBatch.h"
 #include "VoicePool.h"
 #include "engines/common/LastValueCache.h"
+#include "catalog/Catalog.h"
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 namespace duzazederu::instrument
 {
-// Tamrask, the polyphonic two-oscillator subtractive voice (catalog id 55). Two PolyBLEP oscillators at
+// Tamrask, the polyphonic two-oscillator subtractive voice. Two PolyBLEP oscillators at
 // f vib / d and f vib d, with vib = 2^(sin(2 pi lfo) depth / 12) and d = 2^(detune / 2400), averaged into
 // a state-variable low-pass at fc = cutoff 2^(tracking (note - 60) / 12 + level filterenv): the amplitude
 // envelope doubles as the filter envelope, in octaves.
 class Tamrask
 {
 public:
+    static constexpr std::int32_t catalogId = 55;
+
+    enum Slot : std::size_t
+    {
+        output, attack, decay, sustain, release, shape, detune, pulse, cutoff, resonance, filterenv, tracking,
+        lforate, lfodepth, spread
+    };
+    static constexpr const char* parameterIds[] = { "output", "attack", "decay", "sustain", "release", "shape",
+                                                    "detune", "pulse", "cutoff", "resonance", "filterenv",
+                                                    "tracking", "lforate", "lfodepth", "spread" };
+    static_assert(hasParameters(catalogId, parameterIds), "Tamrask's slots follow its catalog row");
+
+    static constexpr bool monophonic = false;
+    static constexpr bool smoothsOutput = false;
+    static constexpr RenderPath renderPath = RenderPath::voiceBatch;
+    // The vibrato LFO.
+    static constexpr std::optional<std::size_t> lfoRateSlot = lforate;
+    static constexpr std::optional<std::size_t> glideSlot = std::nullopt;
+
     void prepare(double sampleRate) noexcept;
-    static constexpr bool followsLfo = true;
     // Takes in the span's parameter values and sin(2 pi lfo) for each of its frames.
     void beginSpan(const float* p, const double* lfoSines, std::size_t frames) noexcept;
     void render(VoicePool& voices, VoiceBatch& batch) noexcept;

@@ -2,20 +2,6 @@
 
 namespace duzazederu::instrument
 {
-namespace
-{
-enum Slot
-{
-    shapeSlot = 5,
-    pulseSlot = 6,
-    subSlot = 7,
-    cutoffSlot = 8,
-    resonanceSlot = 9,
-    filterEnvelopeSlot = 10,
-    driveSlot = 12,
-};
-} // namespace
-
 void Ulvenna::prepare(double sampleRate) noexcept
 {
     sr = sampleRate;
@@ -26,14 +12,14 @@ void Ulvenna::prepare(double sampleRate) noexcept
 
 void Ulvenna::updateSettings(const float* p) noexcept
 {
-    settings.width = p[pulseSlot];
-    settings.shape = p[shapeSlot];
-    settings.subLevel = p[subSlot];
-    settings.mixGain = 1.0f / (1.0f + p[subSlot]);
-    settings.driveGain = p[driveSlot] + 1.0f;
-    settings.cutoff = p[cutoffSlot];
-    settings.resonance = p[resonanceSlot];
-    settings.filterEnvelope = p[filterEnvelopeSlot];
+    settings.width = p[pulse];
+    settings.shape = p[shape];
+    settings.subLevel = p[sub];
+    settings.mixGain = 1.0f / (1.0f + p[sub]);
+    settings.driveGain = p[drive] + 1.0f;
+    settings.cutoff = p[cutoff];
+    settings.resonance = p[resonance];
+    settings.filterEnvelope = p[filterenv];
     filters.forget();
 }
 
@@ -46,8 +32,8 @@ Ulvenna::Increments Ulvenna::incrementsFor(double frequency) const noexcept
 StateVariableFilter::Coefficients Ulvenna::designFilter(float level) const noexcept
 {
     const double octaves = static_cast<double>(level) * settings.filterEnvelope;
-    const double cutoff = settings.cutoff * fastmath::exp2(octaves);
-    const auto g = static_cast<float>(StateVariableFilter::gain(cutoff, sr));
+    const double fc = settings.cutoff * fastmath::exp2(octaves);
+    const auto g = static_cast<float>(StateVariableFilter::gain(fc, sr));
     return StateVariableFilter::coefficients(g, settings.resonance);
 }
 } // namespace duzazederu::instrument

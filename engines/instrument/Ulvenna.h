@@ -1,20 +1,43 @@
 #pragma once
 
 #include "BlepOscillator.h"
+#include "RenderPath.h"
 #include "StateVariableFilter.h"
 #include "Voice.h"
 #include "engines/common/FastMath.h"
 #include "engines/common/LastValueCache.h"
+#include "catalog/Catalog.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 
 namespace duzazederu::instrument
 {
-// Ulvenna, the monophonic lead and bass voice (catalog id 56). A PolyBLEP oscillator at f and a square one
-// octave below, mixed as (main + sub s) / (1 + s), driven through tanh((drive + 1) x) into a state-variable
-// low-pass at fc = cutoff 2^(level filterenv). Plays voice 0 only; the engine supplies the glide. The sample
-// path is defined here so that the engine's single-voice frame takes it in without a call.
+// Ulvenna, the monophonic lead and bass voice. A PolyBLEP oscillator at f and a square one octave below,
+// mixed as (main + sub s) / (1 + s), driven through tanh((drive + 1) x) into a state-variable low-pass at
+// fc = cutoff 2^(level filterenv). Plays voice 0 only; the engine supplies the glide. The sample path is
+// defined here so that the engine's single-voice frame takes it in without a call.
 class Ulvenna
 {
 public:
+    static constexpr std::int32_t catalogId = 56;
+
+    enum Slot : std::size_t
+    {
+        output, attack, decay, sustain, release, shape, pulse, sub, cutoff, resonance, filterenv, glide, drive
+    };
+    static constexpr const char* parameterIds[] = { "output", "attack", "decay", "sustain", "release",
+                                                    "shape", "pulse", "sub", "cutoff", "resonance",
+                                                    "filterenv", "glide", "drive" };
+    static_assert(hasParameters(catalogId, parameterIds), "Ulvenna's slots follow its catalog row");
+
+    static constexpr bool monophonic = true;
+    static constexpr bool smoothsOutput = false;
+    static constexpr RenderPath renderPath = RenderPath::singleVoice;
+    static constexpr std::optional<std::size_t> lfoRateSlot = std::nullopt;
+    static constexpr std::optional<std::size_t> glideSlot = glide;
+
     void prepare(double sampleRate) noexcept;
 
     // Takes in the parameter values; called whenever they may have changed, before the next sample.
@@ -25,8 +48,8 @@ public:
     {
         const Increments dt = increments.get(frequency, [this](double f) { return incrementsFor(f); });
         const float main = BlepOscillator::next(voice.phases[0], dt.main, settings.width, settings.shape);
-        const float sub = BlepOscillator::nextPulse(voice.phases[1], dt.sub, 0.5);
-        const float mix = (main + sub * settings.subLevel) * settings.mixGain;
+        const float octaveDown = BlepOscillator::nextPulse(voice.phases[1], dt.sub, 0.5);
+        const float mix = (main + octaveDown * settings.subLevel) * settings.mixGain;
         const float driven = fastmath::tanh(settings.driveGain * mix);
         // The envelope level alone moves the cutoff while the controls hold still.
         const StateVariableFilter::Coefficients& filter =

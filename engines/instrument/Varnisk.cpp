@@ -11,18 +11,6 @@ namespace duzazederu::instrument
 {
 namespace
 {
-enum Slot
-{
-    firstRatioSlot = 5,
-    index2Slot = 9,
-    index3Slot = 10,
-    index4Slot = 11,
-    feedbackSlot = 12,
-    algorithmSlot = 13,
-    modulatorDecaySlot = 14,
-    modulatorSustainSlot = 15,
-};
-
 constexpr std::size_t operatorCount = 4;
 constexpr double turnsPerRadian = 1.0 / twoPi;
 
@@ -50,7 +38,7 @@ void Varnisk::render(VoicePool& voices, VoiceBatch& batch) noexcept
     // Each voice carries exp(-age / moddecay) from frame to frame by its factor over one frame, and takes it
     // afresh from its age when moddecay moves: both depend on the frame alone, so blocks of any length give
     // the same values.
-    const double rate = 1.0 / p[modulatorDecaySlot];
+    const double rate = 1.0 / p[moddecay];
     const bool decayMoved = !(rate == decayRate);
     decayRate = rate;
     std::size_t first = 0;
@@ -89,13 +77,13 @@ void Varnisk::renderGroup(VoicePool& voices, VoiceBatch& batch, std::size_t firs
     constexpr std::size_t width = 2 * lanes;
     constexpr std::size_t carrierCount = operatorCount - 1;
     const std::size_t frames = batch.frames;
-    const double sustainLevel = p[modulatorSustainSlot];
+    const double sustainLevel = p[modsustain];
     const double decaying = 1.0 - sustainLevel;
-    const double algorithm = p[algorithmSlot];
+    const double pairs = p[algorithm];
     const double highest = 0.8 * sr;
-    const double index2 = p[index2Slot];
-    const double index3 = p[index3Slot];
-    const double index4 = p[index4Slot];
+    const double operator2Index = p[index2];
+    const double operator3Index = p[index3];
+    const double operator4Index = p[index4];
     const bool steadyPitch = batch.steadyPitch;
 
     // op4's phase and increment per voice; operators 1 to 3 per sub-step, each sub-step's phase a step on
@@ -105,7 +93,7 @@ void Varnisk::renderGroup(VoicePool& voices, VoiceBatch& batch, std::size_t firs
     double phases[carrierCount][width];
     double increments[carrierCount][width];
     double previous[lanes];
-    double feedback[lanes];
+    double feedbackTurns[lanes];
     // exp(-age / moddecay) for the frame at hand, never below the smallest normal double, which counts as
     // zero.
     constexpr double faded = std::numeric_limits<double>::min();
@@ -119,7 +107,7 @@ void Varnisk::renderGroup(VoicePool& voices, VoiceBatch& batch, std::size_t firs
         for (std::size_t op = 0; op < carrierCount; ++op)
             phases[op][lane] = voice.phases[op];
         previous[lane] = voice.feedback;
-        feedback[lane] = p[feedbackSlot] * turnsPerRadian;
+        feedbackTurns[lane] = p[feedback] * turnsPerRadian;
         decayed[lane] = decayMoved ? fastmath::exp(-voice.age * decayRate) : voice.modulatorDecay;
         frequencies[lane] = batch.frequencies[first + lane].data();
     }
@@ -128,7 +116,7 @@ void Varnisk::renderGroup(VoicePool& voices, VoiceBatch& batch, std::size_t firs
     auto takeIncrement = [&](std::size_t op, std::size_t frame) {
         for (std::size_t lane = 0; lane < lanes; ++lane)
         {
-            const double increment = std::min(p[firstRatioSlot + op] * frequencies[lane][frame], highest) * secondsPerSubStep;
+            const double increment = std::min(p[ratio1 + op] * frequencies[lane][frame], highest) * secondsPerSubStep;
             if (op == carrierCount)
             {
                 increment4[lane] = increment;
@@ -179,7 +167,7 @@ void Varnisk::renderGroup(VoicePool& voices, VoiceBatch& batch, std::size_t firs
                 takeIncrement(carrierCount, frame);
             for (std::size_t subStep = 0; subStep < 2; ++subStep)
             {
-                operatorLanes<lanes>(phase4, feedback, previous, op4 + subStep * lanes);
+                operatorLanes<lanes>(phase4, feedbackTurns, previous, op4 + subStep * lanes);
                 for (std::size_t lane = 0; lane < lanes; ++lane)
                 {
                     previous[lane] = op4[subStep * lanes + lane];
@@ -198,16 +186,16 @@ void Varnisk::renderGroup(VoicePool& voices, VoiceBatch& batch, std::size_t firs
         {
             const std::size_t frame = step - 1;
             const std::size_t slot = frame % slots;
-            carrier(2, frame, index4, turns[slot], fourth[slot], third[slot]);
+            carrier(2, frame, operator4Index, turns[slot], fourth[slot], third[slot]);
             advanceCarrier(2);
         }
         if (step >= 2 && step - 2 < frames)
         {
             const std::size_t frame = step - 2;
             const std::size_t slot = frame % slots;
-            carrier(1, frame, index3, turns[slot], third[slot], second[slot]);
+            carrier(1, frame, operator3Index, turns[slot], third[slot], second[slot]);
             // With the chain alone the parallel pairs are multiplied by 0 and not computed.
-            if (algorithm != 0.0)
+            if (pairs != 0.0)
                 for (std::size_t k = 0; k < width; ++k)
                     unmodulated[slot][k] = fastmath::sinTurns(phases[1][k]);
             advanceCarrier(1);
@@ -217,15 +205,15 @@ void Varnisk::renderGroup(VoicePool& voices, VoiceBatch& batch, std::size_t firs
             const std::size_t frame = step - 3;
             const std::size_t slot = frame % slots;
             double out[width];
-            carrier(0, frame, index2, turns[slot], second[slot], out);
-            if (algorithm != 0.0)
+            carrier(0, frame, operator2Index, turns[slot], second[slot], out);
+            if (pairs != 0.0)
             {
                 double pair[width];
-                carrier(0, frame, index2, turns[slot], unmodulated[slot], pair);
+                carrier(0, frame, operator2Index, turns[slot], unmodulated[slot], pair);
                 for (std::size_t k = 0; k < width; ++k)
                 {
                     const double parallel = (pair[k] + third[slot][k]) * 0.5;
-                    out[k] += (parallel - out[k]) * algorithm;
+                    out[k] += (parallel - out[k]) * pairs;
                 }
             }
             for (std::size_t lane = 0; lane < lanes; ++lane)

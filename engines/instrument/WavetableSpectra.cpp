@@ -3,6 +3,7 @@
 #include "PhaseAccumulator.h"
 #include "engines/common/MathConstants.h"
 
+#include <array>
 #include <cmath>
 
 namespace duzazederu::instrument
@@ -26,8 +27,9 @@ double SpectralTables::amplitude(std::size_t family, std::size_t frame, std::siz
     }
 }
 
-void SpectralTables::build() noexcept
+void SpectralTables::build()
 {
+    samples.assign(size, 0.0f);
     // sin(2 pi m n / 1024) depends only on m n mod 1024: one cycle of sines serves every harmonic.
     std::array<double, cycleLength> sine {};
     for (std::size_t i = 0; i < cycleLength; ++i)

@@ -13,16 +13,6 @@ namespace duzazederu::instrument
 {
 namespace
 {
-enum Slot
-{
-    tableSlot = 5,
-    positionSlot = 6,
-    warpSlot = 7,
-    cutoffSlot = 8,
-    resonanceSlot = 9,
-    scanDepthSlot = 11,
-};
-
 constexpr std::size_t topLevel = SpectralTables::levels - 1;
 
 // T[i] + (T[i + 1] - T[i]) t.
@@ -58,16 +48,13 @@ MipChoice chooseMip(double frequency, double sampleRate) noexcept
 }
 } // namespace
 
-void Wistrel::prepare(double sampleRate) noexcept
+void Wistrel::prepare(double sampleRate)
 {
     sr = sampleRate;
     secondsPerSample = 1.0 / sampleRate;
     // The tables do not depend on the rate: the first preparation builds them for good.
-    if (!tablesBuilt)
-    {
+    if (!tables.built())
         tables.build();
-        tablesBuilt = true;
-    }
     warpExponents.forget();
     filterGains.forget();
     for (auto& cache : mips)
@@ -76,11 +63,11 @@ void Wistrel::prepare(double sampleRate) noexcept
 
 void Wistrel::beginSpan(const float* p, const double* lfoSines, std::size_t count) noexcept
 {
-    const float table = p[tableSlot];
-    family = table < 1.0f ? 0 : 1;
-    familyWeight = table - static_cast<float>(family);
+    const float morph = p[table];
+    family = morph < 1.0f ? 0 : 1;
+    familyWeight = morph - static_cast<float>(family);
 
-    const double exponent = warpExponents.get(p[warpSlot], [](double warp) { return std::pow(2.0, 2.0 * warp - 1.0); });
+    const double exponent = warpExponents.get(p[warp], [](double w) { return std::pow(2.0, 2.0 * w - 1.0); });
     // position^exponent as 2^(exponent log2 position); the exponent is at least 1/2, so a position too small
     // for log2 gives 0. The logarithms and the powers in loops of their own: each frame's chain of the two is
     // long, and short loop bodies let the processor work on several frames at once.
@@ -89,9 +76,9 @@ void Wistrel::beginSpan(const float* p, const double* lfoSines, std::size_t coun
     std::array<double, maxSpanFrames> exponents;
     for (std::size_t i = 0; i < count; ++i)
     {
-        const double position = std::clamp(p[positionSlot] + p[scanDepthSlot] * lfoSines[i], 0.0, 1.0);
-        positions[i] = position;
-        exponents[i] = exponent * fastmath::log2(std::max(position, smallest));
+        const double scanned = std::clamp(p[position] + p[scandepth] * lfoSines[i], 0.0, 1.0);
+        positions[i] = scanned;
+        exponents[i] = exponent * fastmath::log2(std::max(scanned, smallest));
     }
     for (std::size_t i = 0; i < count; ++i)
     {
@@ -102,8 +89,8 @@ void Wistrel::beginSpan(const float* p, const double* lfoSines, std::size_t coun
     }
 
     filterGain = static_cast<float>(
-        filterGains.get(p[cutoffSlot], [this](double fc) { return StateVariableFilter::gain(fc, sr); }));
-    resonance = p[resonanceSlot];
+        filterGains.get(p[cutoff], [this](double fc) { return StateVariableFilter::gain(fc, sr); }));
+    filterResonance = p[resonance];
 }
 
 void Wistrel::render(VoicePool& voices, VoiceBatch& batch) noexcept
@@ -117,7 +104,7 @@ void Wistrel::render(VoicePool& voices, VoiceBatch& batch) noexcept
 
 void Wistrel::renderVoice(Voice& voice, std::size_t slot, const double* frequencies, float* out, std::size_t count) noexcept
 {
-    const StateVariableFilter::Coefficients filter = StateVariableFilter::coefficients(filterGain, resonance);
+    const StateVariableFilter::Coefficients filter = StateVariableFilter::coefficients(filterGain, filterResonance);
     LastValueCache<double, MipChoice>& mipCache = mips[slot];
     double phase = voice.phases[0];
     std::array<float, 2> state = voice.filterState;
@@ -133,10 +120,12 @@ void Wistrel::renderVoice(Voice& voice, std::size_t slot, const double* frequenc
         const std::size_t frameIndex = tableFrames[i];
         const float frameWeight = frameWeights[i];
         // Levels, then frames, then families.
-        auto level = [&](const float* table) { return interpolate(table, index, t); };
-        auto frame = [&](const float* table) { return crossfade(level, table, SpectralTables::levelStride, mip.weight); };
-        auto familyTable = [&](const float* table) {
-            return crossfade(frame, table, SpectralTables::frameStride, frameWeight);
+        auto level = [&](const float* samples) { return interpolate(samples, index, t); };
+        auto frame = [&](const float* samples) {
+            return crossfade(level, samples, SpectralTables::levelStride, mip.weight);
+        };
+        auto familyTable = [&](const float* samples) {
+            return crossfade(frame, samples, SpectralTables::frameStride, frameWeight);
         };
         const float x = crossfade(familyTable, tables.table(family, frameIndex, mip.lower), SpectralTables::familyStride,
                                   familyWeight);

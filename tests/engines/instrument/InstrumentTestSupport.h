@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace instrumenttest
@@ -21,10 +20,10 @@ namespace instrumenttest
 constexpr double pi = 3.14159265358979323846;
 constexpr double rate = 48000.0;
 
-constexpr std::int32_t tamraskId = 55;
-constexpr std::int32_t ulvennaId = 56;
-constexpr std::int32_t varniskId = 57;
-constexpr std::int32_t wistrelId = 58;
+constexpr std::int32_t tamraskId = duzazederu::instrument::Tamrask::catalogId;
+constexpr std::int32_t ulvennaId = duzazederu::instrument::Ulvenna::catalogId;
+constexpr std::int32_t varniskId = duzazederu::instrument::Varnisk::catalogId;
+constexpr std::int32_t wistrelId = duzazederu::instrument::Wistrel::catalogId;
 
 struct Stereo
 {
@@ -42,10 +41,9 @@ class Player
 {
 public:
     explicit Player(std::int32_t catalogId, double sampleRate = rate)
-        : engine(std::make_unique<duzazederu::InstrumentEngine>(catalogId)),
-          descriptor(duzazederu::buildInstrumentDescriptor(catalogId))
+        : engine(catalogId), descriptor(duzazederu::buildInstrumentDescriptor(catalogId))
     {
-        engine->prepare(sampleRate, 512);
+        engine.prepare(sampleRate, 512);
         for (int i = 0; i < descriptor.parameterCount; ++i)
             values[static_cast<std::size_t>(i)] = descriptor.parameters[i].defaultValue;
     }
@@ -68,16 +66,15 @@ public:
     {
         Stereo out { std::vector<float>(frames), std::vector<float>(frames) };
         for (std::size_t n = 0; n < frames; ++n)
-            engine->process(&out.left[n], &out.right[n], values.data());
+            engine.process(&out.left[n], &out.right[n], values.data());
         return out;
     }
 
-    duzazederu::InstrumentEngine& operator*() { return *engine; }
-    duzazederu::InstrumentEngine* operator->() { return engine.get(); }
+    duzazederu::InstrumentEngine& operator*() { return engine; }
+    duzazederu::InstrumentEngine* operator->() { return &engine; }
 
 private:
-    // On the heap: the engine carries the wave-table bank.
-    std::unique_ptr<duzazederu::InstrumentEngine> engine;
+    duzazederu::InstrumentEngine engine;
     duzazederu::ProductDescriptor descriptor;
     std::array<float, duzazederu::maxParameters> values {};
 };

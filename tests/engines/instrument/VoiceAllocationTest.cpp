@@ -16,8 +16,6 @@ namespace
 using namespace instrumenttest;
 using duzazederu::instrument::voiceCount;
 
-constexpr std::int32_t abrivoId = 62;
-
 struct Event
 {
     enum Kind
@@ -226,7 +224,7 @@ TEST_P(MonophonicVoice, AKeyPressedDuringTheReleaseStartsAgainWithoutGlide)
     EXPECT_LT(voice().level, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Products, MonophonicVoice, testing::Values(ulvennaId, abrivoId),
+INSTANTIATE_TEST_SUITE_P(Products, MonophonicVoice, testing::Values(ulvennaId),
                          [](const testing::TestParamInfo<std::int32_t>& info) {
                              return std::string(duzazederu::buildInstrumentDescriptor(info.param).name);
                          });
