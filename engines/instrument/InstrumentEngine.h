@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Abrivo.h"
 #include "AmplitudeEnvelope.h"
 #include "RenderPath.h"
 #include "SilentInstrument.h"
@@ -37,8 +38,9 @@ namespace duzazederu
 class InstrumentEngine
 {
 public:
-    // The products with a voice of their own; the family's other ids and unknown ids play the silent stand-in.
-    using Products = ProductList<instrument::Tamrask, instrument::Ulvenna, instrument::Varnisk, instrument::Wistrel>;
+    // The products with a class of their own; the family's other ids and unknown ids play the silent stand-in.
+    using Products = ProductList<instrument::Tamrask, instrument::Ulvenna, instrument::Varnisk, instrument::Wistrel,
+                                 instrument::Abrivo>;
 
     static constexpr EngineContract contract { false, false, true, false };
 

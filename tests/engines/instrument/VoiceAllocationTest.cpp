@@ -224,7 +224,7 @@ TEST_P(MonophonicVoice, AKeyPressedDuringTheReleaseStartsAgainWithoutGlide)
     EXPECT_LT(voice().level, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Products, MonophonicVoice, testing::Values(ulvennaId),
+INSTANTIATE_TEST_SUITE_P(Products, MonophonicVoice, testing::Values(ulvennaId, abrivoId),
                          [](const testing::TestParamInfo<std::int32_t>& info) {
                              return std::string(duzazederu::buildInstrumentDescriptor(info.param).name);
                          });
