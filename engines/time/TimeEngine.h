@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HilbertCoefficients.h"
 #include "ReverbFrontEnd.h"
 #include "TankTuning.h"
 #include "TimePrimitives.h"
@@ -19,12 +20,6 @@
 
 namespace duzazederu
 {
-constexpr std::size_t hilbertTaps = 129;
-
-// Blackman-windowed ideal Hilbert transformer, n = j - 64: h[j] = 2 / (n pi) * w(j) for odd n, 0 for even n,
-// with w(j) = 0.42 - 0.5 cos(2 pi j / 128) + 0.08 cos(4 pi j / 128). Computed in double, stored as float.
-std::array<float, hilbertTaps> hilbertCoefficients();
-
 // The time and space family, catalog ids 31 to 48. One stereo frame per process call:
 // parameter intake (defaults for missing or non-finite values, clamped to range), input guard,
 // the product's wet pair, then left = in + (wet - in) * mix.
