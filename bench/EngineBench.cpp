@@ -54,7 +54,7 @@ void processVeskaroEngine(benchmark::State& state)
     engine.prepare(sampleRate, blockFrames);
     timeBlocks(state, veskaroId, [&](float* left, float* right, const float* values) {
         for (int i = 0; i < blockFrames; ++i)
-            engine.process(left + i, right + i, values);
+            engine.processBlock(left + i, right + i, 1, values);
     });
 }
 

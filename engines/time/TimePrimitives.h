@@ -58,6 +58,9 @@ inline LfoLead lfoLead(double turns) noexcept
     return { fastmath::cosTurns(turns), fastmath::sinTurns(turns) };
 }
 
+// The reverbs that move their reads do it at this LFO rate, Hz.
+constexpr double reverbLfoHz = 0.19;
+
 // A sine LFO: each frame that reads it, phase <- frac(phase + f / sr), and its sine and cosine are those of
 // the new phase. Between exact evaluations every 1024 frames, the pair turns by the angle of one step,
 // (s, c) <- (s cos d + c sin d, c cos d - s sin d): six operations instead of two polynomials, within 1e-12

@@ -251,7 +251,7 @@ TEST(EchoTape, EachWriteIsClippedWithTheDriveOfItsOwnFrame)
                                       { "mix", 1.0f } });
         out.left[n] = leftAt(n);
         out.right[n] = rightAt(n);
-        engine.process(&out.left[n], &out.right[n], settings.values());
+        engine.processBlock(&out.left[n], &out.right[n], 1, settings.values());
     }
     for (std::size_t n = 0; n < inputFrames; ++n)
     {
@@ -354,6 +354,8 @@ TEST(EchoBucket, ClockNoiseSequenceRestartsWithEveryPrepare)
     };
 
     TimeEngine engine(37);
+    ASSERT_NE(engine.product<duzazederu::Glosvar>(), nullptr);
+    const auto line = [&engine](std::size_t side) { return engine.product<duzazederu::Glosvar>()->line(side).data(); };
     for (int preparation = 0; preparation < 2; ++preparation)
     {
         SCOPED_TRACE(preparation);
@@ -361,8 +363,8 @@ TEST(EchoBucket, ClockNoiseSequenceRestartsWithEveryPrepare)
         render(engine, silence(frames), noisy(0.01f));
         for (std::size_t n = 0; n < frames; ++n)
         {
-            ASSERT_FLOAT_EQ(engine.mainLine(0).data()[n], written(n, 0)) << "frame " << n;
-            ASSERT_FLOAT_EQ(engine.mainLine(1).data()[n], written(n, 1)) << "frame " << n;
+            ASSERT_FLOAT_EQ(line(0)[n], written(n, 0)) << "frame " << n;
+            ASSERT_FLOAT_EQ(line(1)[n], written(n, 1)) << "frame " << n;
         }
     }
 
@@ -371,9 +373,9 @@ TEST(EchoBucket, ClockNoiseSequenceRestartsWithEveryPrepare)
     render(engine, silence(frames), noisy(0.01f));
     for (std::size_t n = 0; n < frames; ++n)
     {
-        ASSERT_EQ(engine.mainLine(0).data()[n], 0.0f) << "frame " << n << ": no noise is written at 0";
-        ASSERT_FLOAT_EQ(engine.mainLine(0).data()[frames + n], written(frames + n, 0)) << "frame " << frames + n;
-        ASSERT_FLOAT_EQ(engine.mainLine(1).data()[frames + n], written(frames + n, 1)) << "frame " << frames + n;
+        ASSERT_EQ(line(0)[n], 0.0f) << "frame " << n << ": no noise is written at 0";
+        ASSERT_FLOAT_EQ(line(0)[frames + n], written(frames + n, 0)) << "frame " << frames + n;
+        ASSERT_FLOAT_EQ(line(1)[frames + n], written(frames + n, 1)) << "frame " << frames + n;
     }
 }
 } // namespace

@@ -48,7 +48,7 @@ TEST(TimeEngineFrame, LeavesSamplesUntouchedUntilPrepared)
     {
         float left = 0.25f;
         float right = nan;
-        engine.process(&left, &right, v);
+        engine.processBlock(&left, &right, 1, v);
         EXPECT_EQ(left, 0.25f);
         EXPECT_TRUE(std::isnan(right)) << "not even the input guard runs";
     }
@@ -62,7 +62,7 @@ TEST(TimeEngineFrame, IdsOutsideTheFamilyPassThroughWhenPrepared)
         engine.prepare(48000.0, 512);
         float left = -0.5f;
         float right = inf;
-        engine.process(&left, &right, nullptr);
+        engine.processBlock(&left, &right, 1, nullptr);
         EXPECT_EQ(left, -0.5f) << "id " << id;
         EXPECT_EQ(right, inf) << "id " << id;
     }
@@ -92,8 +92,10 @@ TEST(TimeEngineFrame, SanitisesTheSampleRateAndSizesTheMainLines)
         engine.prepare(c.requested, 256);
         EXPECT_TRUE(engine.isPrepared());
         EXPECT_EQ(engine.sampleRate(), c.rate) << "requested " << c.requested;
-        EXPECT_EQ(engine.mainLine(0).length(), c.mainLength) << "requested " << c.requested;
-        EXPECT_EQ(engine.mainLine(1).length(), c.mainLength) << "requested " << c.requested;
+        const duzazederu::Veskaro* veskaro = engine.product<duzazederu::Veskaro>();
+        ASSERT_NE(veskaro, nullptr);
+        EXPECT_EQ(veskaro->line(0).length(), c.mainLength) << "requested " << c.requested;
+        EXPECT_EQ(veskaro->line(1).length(), c.mainLength) << "requested " << c.requested;
     }
 }
 
@@ -121,12 +123,14 @@ TEST(TimeEngineFrame, PrepareSilencesPendingEchoesAndReusesLineStorage)
     TimeEngine engine(38);
     const auto values = Veskaro { 10.0f, 10.0f, 0.9f, 0.5f, 18000.0f, 1.0f, 1.0f }.values();
     engine.prepare(96000.0, 512);
-    const float* storage = engine.mainLine(0).data();
+    const duzazederu::Veskaro* veskaro = engine.product<duzazederu::Veskaro>();
+    ASSERT_NE(veskaro, nullptr);
+    const float* storage = veskaro->line(0).data();
     const Stereo ringing = render(engine, noiseBurst(2000, 500), values.data());
     ASSERT_NE(ringing.left.back(), 0.0f) << "the echo is still sounding before the second prepare";
 
     engine.prepare(48000.0, 512);
-    EXPECT_EQ(engine.mainLine(0).data(), storage) << "a lower rate fits in the existing storage";
+    EXPECT_EQ(veskaro->line(0).data(), storage) << "a lower rate fits in the existing storage";
     const Stereo after = render(engine, silence(5000), values.data());
     expectIdentical(after, silence(5000));
 }

@@ -52,7 +52,7 @@ inline Stereo noiseBurst(std::size_t frames, std::size_t burstFrames, unsigned s
 inline Stereo render(duzazederu::TimeEngine& engine, Stereo signal, const float* values)
 {
     for (std::size_t n = 0; n < signal.left.size(); ++n)
-        engine.process(&signal.left[n], &signal.right[n], values);
+        engine.processBlock(&signal.left[n], &signal.right[n], 1, values);
     return signal;
 }
 

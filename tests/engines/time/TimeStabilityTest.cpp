@@ -40,7 +40,7 @@ TEST(TimeStability, ReverbsAndEchoesStayBoundedThroughAMinuteOfLoudNoiseAtMaximu
         {
             float left = noise(random);
             float right = noise(random);
-            engine.process(&left, &right, settings.values());
+            engine.processBlock(&left, &right, 1, settings.values());
             ASSERT_TRUE(std::isfinite(left) && std::isfinite(right)) << "frame " << n;
             peak = std::max({ peak, std::fabs(left), std::fabs(right) });
             const double energy = static_cast<double>(left) * left + static_cast<double>(right) * right;

@@ -1,0 +1,57 @@
+#include "Corvane.h"
+
+#include "LineLengths.h"
+#include "ReverbAllPass.h"
+#include "TimePrimitives.h"
+#include "engines/common/FlushToZero.h"
+#include "engines/common/OnePole.h"
+#include "engines/common/SoftClip.h"
+
+namespace duzazederu
+{
+using namespace timeprimitives;
+
+namespace
+{
+// Waveguide k is (31 + 13 k) ms long at the scale 1.35 - 0.7 * tension.
+constexpr auto springLines = evenlySpacedLines<Corvane::waveguides>(31.0, 13.0);
+
+// Dispersion all-pass j of waveguide k is 0.35 + j (0.17 + 0.13 k) ms long.
+constexpr double dispersionMilliseconds(std::size_t k, std::size_t j)
+{
+    return 0.35 + static_cast<double>(j) * (0.17 + 0.13 * static_cast<double>(k));
+}
+
+constexpr float inputLevel = 0.3f;
+} // namespace
+
+void Corvane::prepare(double sampleRate)
+{
+    rate = sampleRate;
+    dampingCoefficient.prepare(rate);
+    resizeLines(waveguideLines, tankLineLength, rate);
+    dampingStates.fill(0.0f);
+    resizeLines(dispersionLines, diffuserLineLength, rate);
+}
+
+StereoPair Corvane::process(const float* p, StereoPair in) noexcept
+{
+    const float a = dampingCoefficient.forCorner(p[tone]);
+    const float mono = inputLevel * (in.left + in.right);
+    const double scale = 1.35 - 0.7 * static_cast<double>(p[tension]);
+    tuning.update(springLines.data(), springLines.size(), scale, p[decay], rate);
+
+    std::array<float, waveguides> r {};
+    for (std::size_t k = 0; k < waveguides; ++k)
+    {
+        r[k] = waveguideLines[k].read(tuning.samples(k));
+        const float q = onePole(dampingStates[k], r[k], a, flushThreshold1e25);
+        float v = softClip(mono + tuning.gain(k) * q, p[drive]);
+        for (std::size_t j = 0; j < dispersionStages; ++j)
+            v = allPass(dispersionLines[dispersionStages * k + j],
+                        millisecondsToSamples(dispersionMilliseconds(k, j), rate), p[dispersion], v);
+        waveguideLines[k].write(v);
+    }
+    return widen(0.5f * r[0] - 0.25f * r[1] + 0.5f * r[2], -0.25f * r[0] + 0.5f * r[1] + 0.5f * r[2], p[width]);
+}
+} // namespace duzazederu

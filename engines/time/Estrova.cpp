@@ -1,0 +1,72 @@
+#include "Estrova.h"
+
+#include "LineLengths.h"
+#include "ReverbAllPass.h"
+#include "engines/common/FlushToZero.h"
+#include "engines/common/OnePole.h"
+
+namespace duzazederu
+{
+using namespace timeprimitives;
+
+namespace
+{
+// Comb k is (41 + 7.91 k) ms long at size 1.
+constexpr auto combLengths = evenlySpacedLines<Estrova::combs>(41.0, 7.91);
+
+// Comb k's read swings by 0.7 * modulation ms, its LFO 0.137 k of a cycle ahead of comb 0's.
+constexpr double modulationDepthMs = 0.7;
+constexpr double combPhaseSpread = 0.137;
+constexpr float combFeed = 0.22f;
+constexpr float sumLevel = 0.35f;
+
+// Comb k's LFO lead, sin and cos of 2 pi 0.137 k: one sine and one cosine of the LFO serve all eight combs.
+std::array<LfoLead, Estrova::combs> combPhaseLeads() noexcept
+{
+    std::array<LfoLead, Estrova::combs> leads {};
+    for (std::size_t k = 0; k < Estrova::combs; ++k)
+        leads[k] = lfoLead(combPhaseSpread * static_cast<double>(k));
+    return leads;
+}
+
+const std::array<LfoLead, Estrova::combs> combLeads = combPhaseLeads();
+} // namespace
+
+void Estrova::prepare(double sampleRate)
+{
+    rate = sampleRate;
+    preDelay.prepare(rate);
+    dampingCoefficient.prepare(rate);
+    resizeLines(combLines, tankLineLength, rate);
+    dampingStates.fill(0.0f);
+    resizeLines(diffusers, diffuserLineLength, rate);
+    lfo.reset(reverbLfoHz / rate);
+}
+
+StereoPair Estrova::process(const float* p, StereoPair in) noexcept
+{
+    const StereoPair preDelayed = preDelay.process(in, p[predelay]);
+    const float a = dampingCoefficient.forCorner(p[damping]);
+    const LfoValues lfoNow = lfo.advance();
+    const double depth = modulationDepthMs * static_cast<double>(p[modulation]);
+    tuning.update(combLengths.data(), combLengths.size(), p[size], p[decay], rate);
+
+    StereoPair sums { 0.0f, 0.0f };
+    for (std::size_t k = 0; k < combs; ++k)
+    {
+        const double milliseconds = tuning.milliseconds(k) + depth * combLeads[k].apply(lfoNow);
+        const float r = combLines[k].read(millisecondsToSamples(milliseconds, rate));
+        const float q = onePole(dampingStates[k], r, a, flushThreshold1e25);
+        const bool isEven = k % 2 == 0;
+        combLines[k].write(tuning.gain(k) * q + combFeed * (isEven ? preDelayed.left : preDelayed.right));
+        (isEven ? sums.left : sums.right) += r;
+    }
+
+    const auto samples = [this](double milliseconds) { return millisecondsToSamples(milliseconds, rate); };
+    const float oL = allPass(diffusers[1], samples(4.3), 0.55f,
+                             allPass(diffusers[0], samples(12.7), 0.65f, sumLevel * sums.left));
+    const float oR = allPass(diffusers[3], samples(5.3), 0.55f,
+                             allPass(diffusers[2], samples(14.7), 0.65f, sumLevel * sums.right));
+    return widen(oL, oR, p[width]);
+}
+} // namespace duzazederu

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "TimePrimitives.h"
+#include "catalog/Catalog.h"
+#include "engines/common/DelayLine.h"
+#include "engines/common/LastValueCache.h"
+#include "engines/common/SoftClip.h"
+#include "engines/common/StereoPair.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace duzazederu
+{
+// The saturating tape echo: the crossed echo's skeleton without crossfeed, a 0.37 Hz wow on both read heads
+// (the right a little later in the cycle) and a tape-like soft clip on every write that hardens with age.
+class Fandriel
+{
+public:
+    static constexpr std::int32_t catalogId = 36;
+    enum Slot : std::size_t { time, feedback, age, tone, wow, width, mix };
+    static constexpr const char* parameterIds[] = { "time", "feedback", "age", "tone", "wow", "width", "mix" };
+    static_assert(hasParameters(catalogId, parameterIds), "Fandriel's slots follow its catalog row");
+
+    void prepare(double sampleRate);
+    StereoPair process(const float* p, StereoPair in) noexcept;
+
+private:
+    // Per time, age, tone and wow: the delay and the wow depth in samples, the damping coefficient and the
+    // writes' drive.
+    struct Transport
+    {
+        double delaySamples;
+        double wowDepthSamples;
+        float damping;
+        SoftClipDrive drive;
+    };
+    using TransportControls = std::array<float, 4>;
+    Transport transportFor(const TransportControls& controls) const noexcept;
+
+    double rate = 48000.0;
+    std::array<DelayLine, 2> lines;
+    std::array<float, 2> dampingStates {};
+    timeprimitives::Lfo wowLfo;
+    LastValueCache<TransportControls, Transport> transport;
+
+    // Up to two frames' writes, multiplied by their drives but not yet clipped, and the inverse drives, so
+    // that the soft clip runs on two frames at once. The lines are one sample behind for each frame held,
+    // which the reads make up.
+    std::array<float, 4> heldWrites {};
+    std::array<float, 4> heldInverseDrives {};
+    std::int32_t framesHeld = 0;
+};
+} // namespace duzazederu

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "catalog/Catalog.h"
+#include "engines/common/DelayLine.h"
+#include "engines/common/LastValueCache.h"
+#include "engines/common/StereoPair.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace duzazederu
+{
+// The clocked bucket-brigade echo: a 1024-stage device clocked at F = min(sr, max(1000, 1024000 / time ms)) Hz.
+// Its output is a blend of the plain read and the pair held at the last clock tick, low-passed below the
+// clock, and each write carries a little clock noise before a tanh.
+class Glosvar
+{
+public:
+    static constexpr std::int32_t catalogId = 37;
+    enum Slot : std::size_t { time, feedback, colour, tone, noise, width, mix };
+    static constexpr const char* parameterIds[] = { "time", "feedback", "colour", "tone", "noise", "width", "mix" };
+    static_assert(hasParameters(catalogId, parameterIds), "Glosvar's slots follow its catalog row");
+
+    void prepare(double sampleRate);
+    StereoPair process(const float* p, StereoPair in) noexcept;
+
+    // The left (0) or right (1) line.
+    const DelayLine& line(std::size_t side) const noexcept { return lines[side]; }
+
+private:
+    double rate = 48000.0;
+    std::array<DelayLine, 2> lines;
+    std::array<float, 2> dampingStates {};
+    std::uint32_t noiseState = 1;
+
+    // The damping coefficient per corner (the corner is worked out in double from the clock rate), the clock
+    // phase and the pair of reads held at the last clock tick.
+    LastValueCache<double, float> clockedDamping;
+    double clockPhase = 0.0;
+    StereoPair held { 0.0f, 0.0f };
+};
+} // namespace duzazederu

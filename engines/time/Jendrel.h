@@ -1,0 +1,56 @@
+#pragma once
+
+#include "DampingCoefficient.h"
+#include "catalog/Catalog.h"
+#include "engines/common/DelayLine.h"
+#include "engines/common/LastValueCache.h"
+#include "engines/common/StereoPair.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace duzazederu
+{
+// The four-tap echo: one mono line read by four taps, each with its own time, gain and equal-power pan, the
+// gains divided by N = 1 + the sum of their magnitudes, and the damped mean of the taps fed back.
+class Jendrel
+{
+public:
+    static constexpr std::int32_t catalogId = 39;
+    enum Slot : std::size_t
+    {
+        time1, gain1, pan1, time2, gain2, pan2, time3, gain3, pan3, time4, gain4, pan4, feedback, damping, mix
+    };
+    static constexpr const char* parameterIds[] = {
+        "time1", "gain1", "pan1", "time2", "gain2", "pan2", "time3", "gain3", "pan3", "time4", "gain4", "pan4",
+        "feedback", "damping", "mix"
+    };
+    static_assert(hasParameters(catalogId, parameterIds), "Jendrel's slots follow its catalog row");
+
+    void prepare(double sampleRate);
+    StereoPair process(const float* p, StereoPair in) noexcept;
+
+private:
+    static constexpr std::size_t taps = 4;
+    static constexpr std::array<Slot, taps> timeSlots { time1, time2, time3, time4 };
+    static constexpr std::array<Slot, taps> gainSlots { gain1, gain2, gain3, gain4 };
+    static constexpr std::array<Slot, taps> panSlots { pan1, pan2, pan3, pan4 };
+
+    // Each tap's gain and pan, in tap order, and the output gains per tap and side.
+    using TapControls = std::array<float, 2 * taps>;
+    struct TapGains
+    {
+        std::array<float, taps> left;
+        std::array<float, taps> right;
+    };
+    static TapGains tapGains(const TapControls& controls) noexcept;
+
+    double rate = 48000.0;
+    DelayLine line;
+    float dampingState = 0.0f;
+    DampingCoefficient dampingCoefficient;
+    // Worked out again only when a tap's gain or pan moves.
+    LastValueCache<TapControls, TapGains> tapGainCache;
+};
+} // namespace duzazederu
