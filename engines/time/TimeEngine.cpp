@@ -51,14 +51,14 @@ void runSpan(Product& product, float* left, float* right, std::int32_t frames, c
     }
 }
 
-// The stand-in's wet pair is its dry pair, the guarded input.
+// The stand-in's wet pair is its dry pair: both the guarded input, late by the stand-in's latency.
 void runSpan(TimeStandIn& standIn, float* left, float* right, std::int32_t frames, const float* p) noexcept
 {
     const float mix = p[standIn.mixSlot()];
     for (std::int32_t i = 0; i < frames; ++i)
     {
-        const StereoPair in = standIn.process({ guardInput(left[i]), guardInput(right[i]) });
-        blend(left[i], right[i], in, in, mix);
+        const StereoPair late = standIn.process({ guardInput(left[i]), guardInput(right[i]) });
+        blend(left[i], right[i], late, late, mix);
     }
 }
 } // namespace

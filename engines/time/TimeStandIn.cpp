@@ -16,6 +16,8 @@ void TimeStandIn::standFor(std::int32_t catalogId)
 void TimeStandIn::prepare(double sampleRate)
 {
     // The catalog's function, past the member of the same name.
-    latency = duzazederu::latencySamples(latencyRule, sampleRate);
+    const std::int32_t frames = duzazederu::latencySamples(latencyRule, sampleRate);
+    pending.assign(static_cast<std::size_t>(frames), StereoPair { 0.0f, 0.0f });
+    next = 0;
 }
 } // namespace duzazederu

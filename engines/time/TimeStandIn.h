@@ -5,27 +5,40 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace duzazederu
 {
 // Stands in for the family's catalog ids that no product class runs yet, and for unknown ids: it passes its
-// input through and reports the latency its catalog row states.
+// input through, late by the latency its catalog row reports, if any. The frame blends that with a dry pair
+// just as late, so that once the host has compensated the latency the output lands in place.
 class TimeStandIn
 {
 public:
     // The row it stands in for: its latency rule and the slot of its "mix".
     void standFor(std::int32_t catalogId);
 
+    // L frames of silence for the row's latency L at the rate.
     void prepare(double sampleRate);
 
-    std::int32_t latencySamples() const noexcept { return latency; }
+    std::int32_t latencySamples() const noexcept { return static_cast<std::int32_t>(pending.size()); }
     std::size_t mixSlot() const noexcept { return mix; }
 
-    StereoPair process(StereoPair in) noexcept { return in; }
+    // The pair that came in L frames ago; without a latency, the pair itself.
+    StereoPair process(StereoPair in) noexcept
+    {
+        if (pending.empty())
+            return in;
+        const StereoPair out = pending[next];
+        pending[next] = in;
+        next = next + 1 == pending.size() ? 0 : next + 1;
+        return out;
+    }
 
 private:
     LatencyRule latencyRule;
     std::size_t mix = 0;
-    std::int32_t latency = 0;
+    std::vector<StereoPair> pending;
+    std::size_t next = 0;
 };
 } // namespace duzazederu

@@ -173,6 +173,8 @@ struct Golden
     std::uint64_t moved;
 };
 
+// Morvast (42) and Solvirk (48) pass their input through late by the latency they report, 12 ms and 64
+// samples, dry path included: before, their output came that much early once the host had compensated it.
 constexpr Golden golden[] = {
     { 2, 0x46bbb0856d4d351bull, 0xba1c418278b1587eull },
     { 3, 0x54eb548964f9667cull, 0x5095c348f46972d3ull },
@@ -214,13 +216,13 @@ constexpr Golden golden[] = {
     { 39, 0x0fdeabd00c461d55ull, 0x214b0bc0168bd0ccull },
     { 40, 0x2b870db00fb22aa2ull, 0xec477ddf53e300afull },
     { 41, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
-    { 42, 0x79085ba4a4c8aa69ull, 0x79085ba4a4c8aa69ull },
+    { 42, 0x1952741e20528c2cull, 0x1952741e20528c2cull },
     { 43, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
     { 44, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
     { 45, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
     { 46, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
     { 47, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
-    { 48, 0x8401a930157f8502ull, 0x8401a930157f8502ull },
+    { 48, 0x0a5a1bc6a8044c2cull, 0x0a5a1bc6a8044c2cull },
     { 49, 0x229d1f21d0da842cull, 0x6c26f479d54249dfull },
     { 50, 0x50f2b8301d4e982cull, 0xdb0c2a4e5cc581dfull },
     { 51, 0x50f2b8301d4e982cull, 0xdb0c2a4e5cc581dfull },
