@@ -1,8 +1,12 @@
 #pragma once
 
 #include "DampingCoefficient.h"
+#include "LineLengths.h"
+#include "TimePrimitives.h"
 #include "catalog/Catalog.h"
 #include "engines/common/DelayLine.h"
+#include "engines/common/FlushToZero.h"
+#include "engines/common/OnePole.h"
 #include "engines/common/StereoPair.h"
 
 #include <array>
@@ -24,8 +28,30 @@ public:
     };
     static_assert(hasParameters(catalogId, parameterIds), "Veskaro's slots follow its catalog row");
 
-    void prepare(double sampleRate);
-    StereoPair process(const float* p, StereoPair in) noexcept;
+    void prepare(double sampleRate)
+    {
+        rate = sampleRate;
+        resizeLines(lines, mainLineLength, rate);
+        dampingStates.fill(0.0f);
+        dampingCoefficient.prepare(rate);
+    }
+
+    // Short enough to run inside the frame's loop.
+    StereoPair process(const float* p, StereoPair in) noexcept
+    {
+        using timeprimitives::millisecondsToSamples;
+        const float a = dampingCoefficient.forCorner(p[damping]);
+        const float readL = lines[0].read(millisecondsToSamples(p[timeL], rate));
+        const float readR = lines[1].read(millisecondsToSamples(p[timeR], rate));
+
+        const float keep = 1.0f - p[crossfeed];
+        onePole(dampingStates[0], keep * readL + p[crossfeed] * readR, a, flushThreshold1e25);
+        lines[0].write(in.left + p[feedback] * dampingStates[0]);
+        onePole(dampingStates[1], keep * readR + p[crossfeed] * readL, a, flushThreshold1e25);
+        lines[1].write(in.right + p[feedback] * dampingStates[1]);
+
+        return timeprimitives::widen(readL, readR, p[width]);
+    }
 
     // The left (0) or right (1) line.
     const DelayLine& line(std::size_t side) const noexcept { return lines[side]; }
