@@ -9,9 +9,15 @@
 #include <limits>
 
 // One-pole ballistics: a follower y tracks a target x as y <- y + a (x - y), in float, with
-// a = 1 - e^(-1 / (tau sr 0.001)) computed in double and rounded to float, tau = max(t, 0.001) ms.
+// a = 1 - e^(-1 / (tau sr 0.001)) computed in double and rounded to float, tau = max(t, 0.001) ms. Most
+// followers track the stereo-linked peak max(|l|, |r|).
 namespace duzazederu::dynamics
 {
+inline float stereoPeak(float l, float r) noexcept
+{
+    return std::max(std::fabs(l), std::fabs(r));
+}
+
 inline float followerCoefficient(float timeMs, double sampleRate) noexcept
 {
     const double tau = std::max(static_cast<double>(timeMs), 0.001);

@@ -1,99 +1,75 @@
 #include "DynamicsEngine.h"
 
-#include "engines/common/FusedMultiplyAdd.h"
 #include "engines/common/SampleRate.h"
-#include "engines/common/TabledOctaves.h"
 
 #include <algorithm>
-#include <cmath>
+#include <type_traits>
+#include <variant>
 
 namespace duzazederu
 {
 namespace
 {
-// A non-finite rate or one below 8 kHz runs at 44.1 kHz; higher rates are kept.
-constexpr double defaultRate = 44100.0;
-constexpr std::int32_t yrvaneId = 9;
+// What only some products have: a delay of their own, and loops built twice.
+template <typename Product, typename = void>
+constexpr bool delaysItsOutput = false;
+template <typename Product>
+constexpr bool delaysItsOutput<Product, std::void_t<decltype(&Product::latencySamples)>> = true;
+
+template <typename Product, typename = void>
+constexpr bool hasTwoBuilds = false;
+template <typename Product>
+constexpr bool hasTwoBuilds<Product, std::void_t<decltype(&Product::useBaselineBuild)>> = true;
 } // namespace
 
-DynamicsEngine::DynamicsEngine(std::int32_t id)
-    : catalogId(id), fusedMultiplyAdd(fastmath::processorHasFusedMultiplyAdd()), parameters(buildDynamicsDescriptor(id))
+DynamicsEngine::DynamicsEngine(std::int32_t catalogId) : parameters(buildDynamicsDescriptor(catalogId))
 {
-    fastmath::tabled::prepareTables();
-    resetSignalState();
-}
-
-void DynamicsEngine::resetSignalState() noexcept
-{
-    for (auto& slot : biquads)
-        slot.reset();
-    envelopes.fill(0.0f);
-    gain = 1.0f;
-    feedbackLevel = 0.0f;
-    gateOpen = false;
-    holdCounter = 0;
-    crossoverMemories.fill(0.0f);
-    previousSamples.fill(0.0f);
-    outputSmoothers.fill(0.0);
-    limiterWriteIndex = 0;
-    reduction = 0.0f;
-    bandValues.fill(0.0f);
-}
-
-// The cached coefficients depend on the rate as well as on their control.
-void DynamicsEngine::forgetDerivedValues() noexcept
-{
-    for (auto& cache : followerCoefficients)
-        cache.forget();
-    for (auto& cache : crossoverCoefficients)
-        cache.forget();
-    lookaheadWindow.forget();
+    dynamics::Products::emplace(product, catalogId);
 }
 
 void DynamicsEngine::prepare(double sampleRate, std::int32_t)
 {
-    rate = sampleRateOrFallback(sampleRate, defaultRate);
-    resetSignalState();
-    forgetDerivedValues();
-
-    if (catalogId != yrvaneId)
-    {
-        latency = 0;
-        limiterDelay.clear();
-        peakTree.clear();
-        return;
-    }
-    latency = static_cast<std::int32_t>(std::ceil(0.01 * rate));
-    const auto frames = static_cast<std::size_t>(latency) + 1;
-    limiterDelay.assign(frames, StereoPair { 0.0f, 0.0f });
-    peakTree.resize(frames);
-}
-
-float DynamicsEngine::bandReduction(std::int32_t band) const noexcept
-{
-    return bandValues[static_cast<std::size_t>(std::clamp(band, 0, 3))];
+    rate = sampleRateOrFallback(sampleRate, dynamics::fallbackRate);
+    std::visit([this](auto& running) { running.prepare(rate); }, product);
 }
 
 void DynamicsEngine::processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept
 {
     const float* p = parameters.take(values);
-    const dynamics::Span span { left, right, frames };
-    switch (catalogId)
-    {
-        case 2: tovrel(p, span); break;
-        case 3: quendra(p, span); break;
-        case 4: marvisk(p, span); break;
-        case 5: zeltane(p, span); break;
-        case 6: brunact(p, span); break;
-        case 7: olvidra(p, span); break;
-        case 8: pestrel(p, span); break;
-        case yrvaneId: yrvane(p, span); break;
-        case 10: skelda(p, span); break;
-        // Ids 0, 1 and unknown ids pass through, and for now so do 11 to 20 (equalisers, ladder, formant).
-        default:
-            runFrames(span, 1.0f, [](float l, float r) { return StereoPair { l, r }; });
-            reduction = 0.0f;
-            break;
-    }
+    std::visit([&](auto& running) { running.process(p, dynamics::Span { left, right, frames }); }, product);
+}
+
+float DynamicsEngine::gainReduction() const noexcept
+{
+    const float meter = std::visit([](const auto& running) { return running.meters().reduction; }, product);
+    return meter > 0.0f ? meter : 0.0f;
+}
+
+float DynamicsEngine::bandReduction(std::int32_t band) const noexcept
+{
+    const auto index = static_cast<std::size_t>(std::clamp(band, 0, 3));
+    return std::visit([index](const auto& running) { return running.meters().bands[index]; }, product);
+}
+
+std::int32_t DynamicsEngine::latencySamples() const noexcept
+{
+    return std::visit(
+        [](const auto& running) -> std::int32_t {
+            if constexpr (delaysItsOutput<std::decay_t<decltype(running)>>)
+                return running.latencySamples();
+            else
+                return 0;
+        },
+        product);
+}
+
+void DynamicsEngine::useBaselineBuild() noexcept
+{
+    std::visit(
+        [](auto& running) {
+            if constexpr (hasTwoBuilds<std::decay_t<decltype(running)>>)
+                running.useBaselineBuild();
+        },
+        product);
 }
 } // namespace duzazederu

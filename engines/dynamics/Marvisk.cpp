@@ -1,5 +1,7 @@
-#include "DynamicsEngine.h"
+#include "Marvisk.h"
 
+#include "Ballistics.h"
+#include "Chunks.h"
 #include "GainComputer.h"
 #include "engines/common/FastMath.h"
 #include "engines/common/FusedMultiplyAdd.h"
@@ -9,11 +11,7 @@
 #include <cmath>
 #include <cstddef>
 
-// Marvisk, catalog id 4: an RMS compressor whose ratio grows with the overshoot o,
-// r = 1.25 + 3.75 (1 - e^(-max(o, 0) / 18)), with a 12 dB knee, and whose recovery time stretches with the
-// long-term level, recovery x (1 + slow follower). A two-step smoothed tanh stage, tanh(k x) / k with
-// k = 1 + 3 warmth, follows.
-namespace duzazederu
+namespace duzazederu::dynamics
 {
 namespace
 {
@@ -21,9 +19,9 @@ constexpr float kneeWidth = 12.0f;
 constexpr float slowAttackMs = 100.0f;
 constexpr double warmthSmoothing = 0.65;
 constexpr double kept = 1.0 - warmthSmoothing;
+} // namespace
 
-// What a span's frames share, from the parameter values.
-struct Controls
+struct Marvisk::Controls
 {
     float driveGain;
     float tilt;
@@ -41,25 +39,14 @@ struct Controls
     double halfStepShare;
 };
 
-// envelope 0: the mean square, over the attack and recovery times; envelope 1: the slow follower of the RMS
-// level, up in 100 ms, down in three times the recovery; envelope 2: the reduction state in dB, which recovers
-// more slowly after loud passages. Then the warmth stage's smoothers and last samples.
-struct Memory
+namespace
 {
-    float power;
-    float slow;
-    float state;
-    std::array<double, 2> smoothers;
-    std::array<float, 2> previous;
-};
-
 // Per channel the warmth stage takes two smoothing steps a frame, h <- h + 0.65 (tanh(k (p + y) / 2) / k - h)
 // and then h <- h + 0.65 (tanh(k y) / k - h), p the previous sample: the half-step softens the stage's edges.
 // The tanh run in float, the smoothing in double, where the two steps fold into one,
 // h <- 0.35^2 h + 0.35 0.65 u + 0.65 v with u and v the two tanh / k.
-HALVO_INLINE_INTO_EACH_BUILD void compress(const Controls& c, Memory& memory, dynamics::Span span) noexcept
+HALVO_INLINE_INTO_EACH_BUILD void compress(const Marvisk::Controls& c, Marvisk::Memory& memory, Span span) noexcept
 {
-    using namespace dynamics;
     float power = memory.power;
     float slow = memory.slow;
     float state = memory.state;
@@ -142,43 +129,45 @@ HALVO_INLINE_INTO_EACH_BUILD void compress(const Controls& c, Memory& memory, dy
     memory = { power, slow, state, smoothers, previous };
 }
 
-HALVO_FMA_BUILD void compressFused(const Controls& c, Memory& memory, dynamics::Span span) noexcept
+HALVO_FMA_BUILD void compressFused(const Marvisk::Controls& c, Marvisk::Memory& memory, Span span) noexcept
 {
     compress(c, memory, span);
 }
 
-void compressPlain(const Controls& c, Memory& memory, dynamics::Span span) noexcept
+void compressPlain(const Marvisk::Controls& c, Marvisk::Memory& memory, Span span) noexcept
 {
     compress(c, memory, span);
 }
 } // namespace
 
-void DynamicsEngine::marvisk(const float* p, dynamics::Span span) noexcept
+Marvisk::Marvisk() noexcept : loops(compressFused, compressPlain) {}
+
+void Marvisk::prepare(double sampleRate) noexcept
 {
-    using namespace dynamics;
-    const float recovery = p[2];
-    const double k = 1.0f + 3.0f * p[5];
-    const Controls controls { gainFor(0, p[0]),
-                              balanceGain.get(p[3], halfDecibelsToGain),
-                              p[1],
-                              recovery,
-                              coefficientFor(0, p[4]),
-                              coefficientFor(1, recovery),
-                              coefficientFor(2, slowAttackMs),
-                              coefficientFor(3, 3.0f * recovery),
+    rate = sampleRate;
+    memory = {};
+    meter = {};
+}
+
+void Marvisk::process(const float* p, Span span) noexcept
+{
+    const float recoveryMs = p[recovery];
+    const double k = 1.0f + 3.0f * p[warmth];
+    const Controls controls { driveGains.at(p[drive]),
+                              balanceGains.get(p[balance], halfDecibelsToGain),
+                              p[threshold],
+                              recoveryMs,
+                              attackCoefficients.at(p[attack], rate),
+                              recoveryCoefficients.at(recoveryMs, rate),
+                              slowAttackCoefficients.at(slowAttackMs, rate),
+                              slowReleaseCoefficients.at(3.0f * recoveryMs, rate),
                               static_cast<float>(k),
-                              gainFor(1, p[6]),
-                              p[7] * 0.01f,
+                              outputGains.at(p[output]),
+                              p[mix] * 0.01f,
                               rate,
                               warmthSmoothing / k,
                               kept * (warmthSmoothing / k) };
-    Memory memory { envelopes[0], envelopes[1], envelopes[2], outputSmoothers, previousSamples };
-    (fusedMultiplyAdd ? compressFused : compressPlain)(controls, memory, span);
-    envelopes[0] = memory.power;
-    envelopes[1] = memory.slow;
-    envelopes[2] = memory.state;
-    outputSmoothers = memory.smoothers;
-    previousSamples = memory.previous;
-    setReduction(memory.state);
+    loops.chosenLoop()(controls, memory, span);
+    meter.reduction = memory.state;
 }
-} // namespace duzazederu
+} // namespace duzazederu::dynamics

@@ -1,12 +1,12 @@
-#include "DynamicsEngine.h"
+#include "Olvidra.h"
+
+#include "Ballistics.h"
+#include "Chunks.h"
+#include "Decibels.h"
 
 #include <algorithm>
-#include <cmath>
 
-// Olvidra, catalog id 7: a gate that opens at the threshold, holds for "hold" ms once the level drops
-// below threshold - hysteresis, and then closes; closed, it expands downwards by
-// depth = (expansion - 1)(threshold - level) dB, at most "range". The gate gain glides to its target.
-namespace duzazederu
+namespace duzazederu::dynamics
 {
 namespace
 {
@@ -14,30 +14,36 @@ constexpr float detectorAttackMs = 0.1f;
 constexpr float detectorReleaseMs = 5.0f;
 } // namespace
 
-void DynamicsEngine::olvidra(const float* p, dynamics::Span span) noexcept
+void Olvidra::prepare(double sampleRate) noexcept
 {
-    using namespace dynamics;
-    const float threshold = p[0];
-    const float range = p[1];
-    const float closingLevel = threshold - p[5];
-    const float expansion = p[6];
-    const auto holdSamples = static_cast<std::int32_t>(static_cast<double>(p[2]) * rate * 0.001);
-    const float detectorAttack = coefficientFor(0, detectorAttackMs);
-    const float detectorRelease = coefficientFor(1, detectorReleaseMs);
-    const float gainAttack = coefficientFor(2, p[4]);
-    const float gainRelease = coefficientFor(3, p[3]);
+    rate = sampleRate;
+    gate = {};
+    meter = {};
+}
 
-    // envelope 0: the level detector. The gate gain is not flushed: its targets never fall below g(-90).
-    float detector = envelopes[0];
-    float gateGain = gain;
-    bool open = gateOpen;
-    std::int32_t held = holdCounter;
-    runFrames(span, p[7] * 0.01f, [&](float l, float r) {
+void Olvidra::process(const float* p, Span span) noexcept
+{
+    const float thresholdDb = p[threshold];
+    const float rangeDb = p[range];
+    const float closingLevel = thresholdDb - p[hysteresis];
+    const float expansionRatio = p[expansion];
+    const auto holdSamples = static_cast<std::int32_t>(static_cast<double>(p[hold]) * rate * 0.001);
+    const float detectorAttack = detectorAttackCoefficients.at(detectorAttackMs, rate);
+    const float detectorRelease = detectorReleaseCoefficients.at(detectorReleaseMs, rate);
+    const float gainAttack = attackCoefficients.at(p[attack], rate);
+    const float gainRelease = releaseCoefficients.at(p[release], rate);
+
+    // The gate gain is not flushed: its targets never fall below g(-90).
+    float detector = gate.detector;
+    float gateGain = gate.gain;
+    bool open = gate.open;
+    std::int32_t held = gate.held;
+    runFrames(span, p[mix] * 0.01f, [&](float l, float r) {
         const float peak = stereoPeak(l, r);
         followFlushed(detector, peak, attackOrRelease(peak, detector, detectorAttack, detectorRelease));
         const float level = levelDb(detector);
 
-        if (level >= threshold)
+        if (level >= thresholdDb)
         {
             open = true;
             held = holdSamples;
@@ -55,16 +61,13 @@ void DynamicsEngine::olvidra(const float* p, dynamics::Span span) noexcept
         float target = 1.0f;
         if (!open)
         {
-            const float depth = std::min(std::max((expansion - 1.0f) * (threshold - level), 0.0f), range);
+            const float depth = std::min(std::max((expansionRatio - 1.0f) * (thresholdDb - level), 0.0f), rangeDb);
             target = decibelsToGain(-depth);
         }
         follow(gateGain, target, attackOrRelease(target, gateGain, gainAttack, gainRelease));
         return StereoPair { l * gateGain, r * gateGain };
     });
-    envelopes[0] = detector;
-    gain = gateGain;
-    gateOpen = open;
-    holdCounter = held;
-    setReduction(-levelDb(gateGain));
+    gate = { detector, gateGain, open, held };
+    meter.reduction = -levelDb(gateGain);
 }
-} // namespace duzazederu
+} // namespace duzazederu::dynamics

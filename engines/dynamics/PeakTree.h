@@ -21,13 +21,6 @@ public:
         nodes.assign(2 * leafCount, 0.0f);
     }
 
-    // Empties the tree, keeping its capacity.
-    void clear() noexcept
-    {
-        nodes.clear();
-        leafCount = 1;
-    }
-
     std::size_t leaves() const noexcept { return leafCount; }
 
     void set(std::size_t leaf, float value) noexcept

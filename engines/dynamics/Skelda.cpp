@@ -1,14 +1,13 @@
-#include "DynamicsEngine.h"
+#include "Skelda.h"
 
+#include "Ballistics.h"
+#include "Chunks.h"
 #include "GainComputer.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
-// Skelda, catalog id 10: a three-band compressor on a complementary one-pole split (the bands add back to
-// the input), with a soft-knee (6 dB) compressor per band at its own threshold, a shared ratio and make-up.
-namespace duzazederu
+namespace duzazederu::dynamics
 {
 namespace
 {
@@ -24,28 +23,36 @@ constexpr BandTimes lowTimes { 20.0f, 200.0f };
 constexpr BandTimes upperTimes { 3.0f, 80.0f };
 } // namespace
 
-void DynamicsEngine::skelda(const float* p, dynamics::Span span) noexcept
+void Skelda::prepare(double sampleRate) noexcept
 {
-    using namespace dynamics;
-    const float cLow = crossoverFor(0, p[0]);
-    const float cHigh = crossoverFor(1, p[1]);
-    const float slope = ratioSlope(p[5]);
-    const GainCurve curves[3] = { { p[2], slope, kneeWidth }, { p[3], slope, kneeWidth }, { p[4], slope, kneeWidth } };
-    const float makeupGain = gainFor(0, p[6]);
-    const float mix = p[7] * 0.01f;
-    const float attacks[3] = { coefficientFor(0, lowTimes.attackMs), coefficientFor(2, upperTimes.attackMs),
-                               coefficientFor(2, upperTimes.attackMs) };
-    const float releases[3] = { coefficientFor(1, lowTimes.releaseMs), coefficientFor(3, upperTimes.releaseMs),
-                                coefficientFor(3, upperTimes.releaseMs) };
+    rate = sampleRate;
+    levels.fill(0.0f);
+    splitMemories.fill(0.0f);
+    meter = {};
+}
 
-    // envelopes 0 to 2: the band level followers, low to high.
-    std::array<float, 3> levels { envelopes[0], envelopes[1], envelopes[2] };
-    std::array<float, 4> memories = crossoverMemories;
+void Skelda::process(const float* p, Span span) noexcept
+{
+    const float cLow = lowCrossovers.at(p[low_x], rate);
+    const float cHigh = highCrossovers.at(p[high_x], rate);
+    const float slope = ratioSlope(p[ratio]);
+    const GainCurve curves[3] = { { p[low_threshold], slope, kneeWidth },
+                                  { p[mid_threshold], slope, kneeWidth },
+                                  { p[high_threshold], slope, kneeWidth } };
+    const float makeupGain = makeupGains.at(p[makeup]);
+    const float mixAmount = p[mix] * 0.01f;
+    const float upperAttack = upperAttackCoefficients.at(upperTimes.attackMs, rate);
+    const float upperRelease = upperReleaseCoefficients.at(upperTimes.releaseMs, rate);
+    const float attacks[3] = { lowAttackCoefficients.at(lowTimes.attackMs, rate), upperAttack, upperAttack };
+    const float releases[3] = { lowReleaseCoefficients.at(lowTimes.releaseMs, rate), upperRelease, upperRelease };
+
+    std::array<float, 3> bandLevels = levels;
+    std::array<float, 4> memories = splitMemories;
     for (const Span chunk : chunksOf(span))
     {
         const auto n = static_cast<std::size_t>(chunk.frames);
         const DryChunk dry(chunk);
-        std::array<Chunk, 3> bandL, bandR, bandLevel;
+        std::array<Chunk, 3> bandL, bandR, levelOfBand;
         for (std::size_t i = 0; i < n; ++i)
         {
             const ThreeBands left = splitThreeBands(dry.left[i], memories[0], memories[1], cLow, cHigh);
@@ -58,9 +65,10 @@ void DynamicsEngine::skelda(const float* p, dynamics::Span span) noexcept
             bandR[2][i] = right.high;
             for (std::size_t k = 0; k < 3; ++k)
             {
+                float& level = bandLevels[k];
                 const float bandPeak = stereoPeak(bandL[k][i], bandR[k][i]);
-                followFlushed(levels[k], bandPeak, attackOrRelease(bandPeak, levels[k], attacks[k], releases[k]));
-                bandLevel[k][i] = levels[k];
+                followFlushed(level, bandPeak, attackOrRelease(bandPeak, level, attacks[k], releases[k]));
+                levelOfBand[k][i] = level;
             }
         }
 
@@ -68,19 +76,19 @@ void DynamicsEngine::skelda(const float* p, dynamics::Span span) noexcept
         for (std::size_t k = 0; k < 3; ++k)
             for (std::size_t i = 0; i < n; ++i)
             {
-                const float bandGain = decibelsToGain(-curves[k].reductionAt(bandLevel[k][i]));
+                const float bandGain = decibelsToGain(-curves[k].reductionAt(levelOfBand[k][i]));
                 sumL[i] += bandL[k][i] * bandGain;
                 sumR[i] += bandR[k][i] * bandGain;
             }
         for (std::size_t i = 0; i < n; ++i)
         {
-            chunk.left[i] = mixed(dry.left[i], sumL[i] * makeupGain, mix);
-            chunk.right[i] = mixed(dry.right[i], sumR[i] * makeupGain, mix);
+            chunk.left[i] = mixed(dry.left[i], sumL[i] * makeupGain, mixAmount);
+            chunk.right[i] = mixed(dry.right[i], sumR[i] * makeupGain, mixAmount);
         }
     }
-    std::copy(levels.begin(), levels.end(), envelopes.begin());
-    crossoverMemories = memories;
-    setReduction(std::max({ curves[0].reductionAt(levels[0]), curves[1].reductionAt(levels[1]),
-                            curves[2].reductionAt(levels[2]), 0.0f }));
+    levels = bandLevels;
+    splitMemories = memories;
+    meter.reduction = std::max({ curves[0].reductionAt(bandLevels[0]), curves[1].reductionAt(bandLevels[1]),
+                                 curves[2].reductionAt(bandLevels[2]), 0.0f });
 }
-} // namespace duzazederu
+} // namespace duzazederu::dynamics

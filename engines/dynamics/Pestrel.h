@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ControlCaches.h"
+#include "ProductFrame.h"
+#include "StereoBiquad.h"
+#include "catalog/Catalog.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace duzazederu::dynamics
+{
+// A split-band de-esser. A band-pass at "frequency" with Q "width" feeds a fixed 8:1 compressor (6 dB knee)
+// whose reduction, at most "range", is taken out of the band alone: y = x - (1 - g(-GR)) band. "listen"
+// crossfades to the unattenuated band.
+class Pestrel
+{
+public:
+    static constexpr std::int32_t catalogId = 8;
+    enum Slot : std::size_t { frequency, threshold, range, listen, width, release, mix };
+    static constexpr const char* parameterIds[] = { "frequency", "threshold", "range", "listen",
+                                                    "width",     "release",   "mix" };
+    static_assert(hasParameters(catalogId, parameterIds), "Pestrel's slots follow its catalog row");
+
+    void prepare(double sampleRate) noexcept;
+    void process(const float* p, Span span) noexcept;
+
+    const Meters& meters() const noexcept { return meter; }
+
+private:
+    double rate = fallbackRate;
+    // The band-pass and the band's level follower.
+    StereoBiquad bandFilter;
+    float envelope = 0.0f;
+    FollowerCoefficientCache attackCoefficients;
+    FollowerCoefficientCache releaseCoefficients;
+    Meters meter;
+};
+} // namespace duzazederu::dynamics
