@@ -73,7 +73,7 @@ void processDynamicsEngine(benchmark::State& state, std::int32_t catalogId, bool
 
 const bool registered = [] {
     benchmark::RegisterBenchmark("Engine/38/Veskaro", processVeskaroEngine);
-    for (const std::int32_t id : { 2, 4 })
+    for (const std::int32_t id : { duzazederu::dynamics::Tovrel::catalogId, duzazederu::dynamics::Marvisk::catalogId })
         for (const bool baseline : { false, true })
         {
             const std::string name = "Engine/" + std::to_string(id) + "/" + duzazederu::buildProductDescriptor(id).name
