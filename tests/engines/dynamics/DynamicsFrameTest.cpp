@@ -95,6 +95,26 @@ TEST(DynamicsFrame, OnlyTheLimiterHasLatency)
     EXPECT_EQ(engine.latencySamples(), 480);
 }
 
+TEST(DynamicsFrame, AnImpulseComesOutExactlyAsLateAsTheReportedLatency)
+{
+    // What a host compensates for is what every id delays by: the first sound of an impulse leaves after
+    // exactly latencySamples() frames, for products and for the ids that pass audio through alike.
+    for (const double sampleRate : { 44100.0, 48000.0, 96000.0 })
+        for (std::int32_t id = -1; id <= 21; ++id)
+        {
+            DynamicsEngine engine(id);
+            engine.prepare(sampleRate, 512);
+            const auto latency = static_cast<std::size_t>(engine.latencySamples());
+            Signal impulse(latency + 64, 0.0f);
+            impulse[0] = 0.5f;
+            const Rendered out = render(engine, impulse, settings(id));
+            std::size_t first = 0;
+            while (first < out.left.size() && out.left[first] == 0.0f)
+                ++first;
+            EXPECT_EQ(first, latency) << "catalog id " << id << " at " << sampleRate << " Hz";
+        }
+}
+
 TEST(DynamicsFrame, BandValuesAreZeroForEveryProductAndTheBandIsClamped)
 {
     for (const std::int32_t id : productIds)
