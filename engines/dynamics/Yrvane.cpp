@@ -15,6 +15,16 @@ float limitTo(float x, float ceilingGain) noexcept
 {
     return std::min(std::max(x, -ceilingGain), ceilingGain);
 }
+
+// The span clipped at the ceiling, non-finite samples as 0.
+void clip(Span span, float ceilingGain) noexcept
+{
+    for (std::int32_t i = 0; i < span.frames; ++i)
+    {
+        span.left[i] = limitTo(guardInput(span.left[i]), ceilingGain);
+        span.right[i] = limitTo(guardInput(span.right[i]), ceilingGain);
+    }
+}
 } // namespace
 
 void Yrvane::prepare(double sampleRate)
@@ -36,11 +46,7 @@ void Yrvane::process(const float* p, Span span) noexcept
     // Not prepared: a clipper at the ceiling.
     if (delayLine.empty())
     {
-        for (std::int32_t i = 0; i < span.frames; ++i)
-        {
-            span.left[i] = limitTo(guardInput(span.left[i]), ceilingGain);
-            span.right[i] = limitTo(guardInput(span.right[i]), ceilingGain);
-        }
+        clip(span, ceilingGain);
         return;
     }
 
