@@ -20,7 +20,7 @@ namespace
 {
 using namespace halvo::bench;
 
-constexpr std::int32_t veskaroId = 38;
+constexpr std::int32_t veskaroId = duzazederu::Veskaro::catalogId;
 
 // The timed loop: the product's defaults, the noise refilled before every block, and
 // render(left, right, values) over the block's 512 frames.
