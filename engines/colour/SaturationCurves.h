@@ -2,6 +2,7 @@
 
 #include "ColourPrimitives.h"
 #include "engines/common/FastMath.h"
+#include "engines/common/LastValueCache.h"
 
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,26 @@
 // from fastmath's lanes and picks its cases by masks, so the waveshaper's four sub-samples vectorise.
 namespace duzazederu
 {
+// The drive gain g = 10^(0.05 drive) and its compensation sqrt(g), recomputed only when the drive changes.
+class CompensatedDrive
+{
+public:
+    void set(float driveDecibels) noexcept
+    {
+        if (driveDecibels == lastDrive)
+            return;
+        lastDrive = driveDecibels;
+        gain = colourprimitives::decibelGain(driveDecibels);
+        root = std::sqrt(gain);
+    }
+
+    float gain = 1.0f;
+    float root = 1.0f;
+
+private:
+    float lastDrive = std::nanf("");
+};
+
 // (tanh(g u + b) - tanh(b)) / sqrt(g): a bias b makes the curve asymmetric; subtracting tanh(b) keeps
 // curve(0) = 0.
 class BiasedTanhCurve
@@ -19,25 +40,20 @@ class BiasedTanhCurve
 public:
     void set(float driveDecibels, float bias) noexcept
     {
-        if (driveDecibels == lastDrive && bias == offset)
-            return;
-        lastDrive = driveDecibels;
+        drive.set(driveDecibels);
         offset = bias;
-        drive = colourprimitives::decibelGain(driveDecibels);
-        rootDrive = std::sqrt(drive);
-        offsetLevel = fastmath::lanes::tanh(bias);
+        offsetLevel = biasLevel.get(bias, [](float b) { return fastmath::lanes::tanh(b); });
     }
 
     float operator()(float u) const noexcept
     {
-        return (fastmath::lanes::tanh(drive * u + offset) - offsetLevel) / rootDrive;
+        return (fastmath::lanes::tanh(drive.gain * u + offset) - offsetLevel) / drive.root;
     }
 
 private:
-    float lastDrive = std::nanf("");
+    CompensatedDrive drive;
+    LastValueCache<float, float> biasLevel;
     float offset = 0.0f;
-    float drive = 1.0f;
-    float rootDrive = 1.0f;
     float offsetLevel = 0.0f;
 };
 
@@ -47,22 +63,16 @@ class ScaledTanhCurve
 public:
     void set(float driveDecibels, float inner, float outer) noexcept
     {
-        if (driveDecibels == lastDrive && inner == innerScale && outer == lastOuter)
-            return;
-        lastDrive = driveDecibels;
+        drive.set(driveDecibels);
         innerScale = inner;
-        lastOuter = outer;
-        drive = colourprimitives::decibelGain(driveDecibels);
-        divisor = outer * std::sqrt(drive);
+        divisor = outer * drive.root;
     }
 
-    float operator()(float u) const noexcept { return fastmath::lanes::tanh(drive * u * innerScale) / divisor; }
+    float operator()(float u) const noexcept { return fastmath::lanes::tanh(drive.gain * u * innerScale) / divisor; }
 
 private:
-    float lastDrive = std::nanf("");
+    CompensatedDrive drive;
     float innerScale = 1.0f;
-    float lastOuter = 1.0f;
-    float drive = 1.0f;
     float divisor = 1.0f;
 };
 
@@ -70,21 +80,12 @@ private:
 class ArctangentCurve
 {
 public:
-    void set(float driveDecibels) noexcept
-    {
-        if (driveDecibels == lastDrive)
-            return;
-        lastDrive = driveDecibels;
-        drive = colourprimitives::decibelGain(driveDecibels);
-        rootDrive = std::sqrt(drive);
-    }
+    void set(float driveDecibels) noexcept { drive.set(driveDecibels); }
 
-    float operator()(float u) const noexcept { return fastmath::lanes::atan(drive * u) / rootDrive; }
+    float operator()(float u) const noexcept { return fastmath::lanes::atan(drive.gain * u) / drive.root; }
 
 private:
-    float lastDrive = std::nanf("");
-    float drive = 1.0f;
-    float rootDrive = 1.0f;
+    CompensatedDrive drive;
 };
 
 // Diode pair with d = g u: (1 - e^-d) / sqrt(g) for d >= 0, -s (1 - e^(d / s)) / sqrt(g) below 0, so the
@@ -94,30 +95,24 @@ class DiodeCurve
 public:
     void set(float driveDecibels, float symmetry) noexcept
     {
-        if (driveDecibels == lastDrive && symmetry == negativeScale)
-            return;
-        lastDrive = driveDecibels;
+        drive.set(driveDecibels);
         negativeScale = symmetry;
-        drive = colourprimitives::decibelGain(driveDecibels);
-        rootDrive = std::sqrt(drive);
     }
 
     float operator()(float u) const noexcept
     {
-        const float d = drive * u;
+        const float d = drive.gain * u;
         const std::int32_t negative = fastmath::lanes::signMask(d);
         // The exponent is -|d| or d / s, never positive; below -87 the exponential no longer shows in 1 - e.
         const float exponent = fastmath::lanes::blend(negative, d / negativeScale, d);
         const float depth = fastmath::lanes::smaller(std::fabs(exponent), 87.0f);
         const float e = fastmath::lanes::exp(-depth);
-        return fastmath::lanes::blend(negative, -negativeScale * (1.0f - e) / rootDrive, (1.0f - e) / rootDrive);
+        return fastmath::lanes::blend(negative, -negativeScale * (1.0f - e) / drive.root, (1.0f - e) / drive.root);
     }
 
 private:
-    float lastDrive = std::nanf("");
+    CompensatedDrive drive;
     float negativeScale = 1.0f;
-    float drive = 1.0f;
-    float rootDrive = 1.0f;
 };
 
 // 0.55 (tanh(3 tanh(g u + b)) - tanh(3 tanh(b))): two tanh stages in series, biased by b, through 0 at 0.
@@ -126,23 +121,21 @@ class CascadedTanhCurve
 public:
     void set(float driveDecibels, float bias) noexcept
     {
-        if (driveDecibels == lastDrive && bias == offset)
-            return;
-        lastDrive = driveDecibels;
+        drive.set(driveDecibels);
         offset = bias;
-        drive = colourprimitives::decibelGain(driveDecibels);
-        offsetLevel = fastmath::lanes::tanh(3.0f * fastmath::lanes::tanh(bias));
+        offsetLevel =
+            biasLevel.get(bias, [](float b) { return fastmath::lanes::tanh(3.0f * fastmath::lanes::tanh(b)); });
     }
 
     float operator()(float u) const noexcept
     {
-        return 0.55f * (fastmath::lanes::tanh(3.0f * fastmath::lanes::tanh(drive * u + offset)) - offsetLevel);
+        return 0.55f * (fastmath::lanes::tanh(3.0f * fastmath::lanes::tanh(drive.gain * u + offset)) - offsetLevel);
     }
 
 private:
-    float lastDrive = std::nanf("");
+    CompensatedDrive drive;
+    LastValueCache<float, float> biasLevel;
     float offset = 0.0f;
-    float drive = 1.0f;
     float offsetLevel = 0.0f;
 };
 
