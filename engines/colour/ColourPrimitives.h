@@ -3,6 +3,7 @@
 #include "engines/common/FlushToZero.h"
 #include "engines/common/LastValueCache.h"
 #include "engines/common/OnePole.h"
+#include "engines/common/StereoPair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,27 @@ public:
 
 private:
     LastValueCache<std::pair<float, double>, float> cache;
+};
+
+// Both channels' one-pole low-passes y <- y + (x - y) a at one coefficient a, each with its own memory.
+class StereoOnePole
+{
+public:
+    StereoPair process(StereoPair x, float coefficient) noexcept
+    {
+        return { onePole(left, x.left, coefficient, flushThreshold1e20),
+                 onePole(right, x.right, coefficient, flushThreshold1e20) };
+    }
+
+    void reset() noexcept
+    {
+        left = 0.0f;
+        right = 0.0f;
+    }
+
+private:
+    float left = 0.0f;
+    float right = 0.0f;
 };
 
 // Decibel gain 10^(dB * 0.05), evaluated in float.

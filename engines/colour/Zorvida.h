@@ -1,46 +1,69 @@
 #pragma once
 
-#include "ColourChannel.h"
 #include "ColourPrimitives.h"
+#include "catalog/Catalog.h"
 #include "engines/common/LastValueCache.h"
+#include "engines/common/StereoPair.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 namespace duzazederu
 {
-// Zorvida, digital degradation, catalog id 30: a jittered sample-and-hold with requantisation, then a
-// smoothing one-pole at "filter". The clock phase advances by min(sr, rate) / sr per frame; on reaching 1 it
-// becomes phase - 1 + n jitter 0.05 (n from the noise source) and both held samples become
-// round(in Q) / Q with Q = 2^(round(bits) - 1). No waveshaper and no DC blocker.
+// Zorvida, digital degradation: a jittered sample-and-hold with requantisation, then a smoothing one-pole at
+// "filter". The clock phase advances by min(sr, rate) / sr per frame; on reaching 1 it becomes
+// phase - 1 + n jitter 0.05 (n from the product's own noise source, which a new prepare continues) and both
+// held samples become round(in Q) / Q with Q = 2^(round(bits) - 1). No waveshaper and no DC blocker.
 class Zorvida
 {
 public:
-    void prepare() noexcept { clockPhase = 0.0; }
+    static constexpr std::int32_t catalogId = 30;
+    enum Slot : std::size_t { bits, rate, jitter, filter, output, mix };
+    static constexpr const char* parameterIds[] = { "bits", "rate", "jitter", "filter", "output", "mix" };
+    static_assert(hasParameters(catalogId, parameterIds), "Zorvida's slots follow its catalog row");
 
-    StereoPair process(ColourChannels& channels, StereoPair in, const float* p, double sampleRate,
-                       colourprimitives::NoiseSource& noise) noexcept
+    void prepare(double sampleRate) noexcept
     {
-        const float jitter = p[2];
-        const float levelsPerUnit =
-            quantisation.get(p[0], [](float bits) { return std::pow(2.0f, std::round(bits) - 1.0f); });
-        const float filterCoefficient = smoothing.coefficient(p[3], sampleRate);
+        hostRate = sampleRate;
+        clockPhase = 0.0;
+        held = { 0.0f, 0.0f };
+        smoothing.reset();
+    }
 
-        clockPhase += std::min(sampleRate, static_cast<double>(p[1])) / sampleRate;
+    void update(const float* p) noexcept
+    {
+        clockStep = std::min(hostRate, static_cast<double>(p[rate])) / hostRate;
+        jitterDepth = p[jitter];
+        levelsPerUnit = quantisation.get(p[bits], [](float b) { return std::pow(2.0f, std::round(b) - 1.0f); });
+        smoothingCoefficient = smoothingCorner.coefficient(p[filter], hostRate);
+    }
+
+    StereoPair process(StereoPair in) noexcept
+    {
+        clockPhase += clockStep;
         if (clockPhase >= 1.0)
         {
-            clockPhase = clockPhase - 1.0 + static_cast<double>(noise.next() * jitter * 0.05f);
-            channels[0].heldSample = std::round(in.left * levelsPerUnit) / levelsPerUnit;
-            channels[1].heldSample = std::round(in.right * levelsPerUnit) / levelsPerUnit;
+            clockPhase = clockPhase - 1.0 + static_cast<double>(jitterSource.next() * jitterDepth * 0.05f);
+            held = { std::round(in.left * levelsPerUnit) / levelsPerUnit,
+                     std::round(in.right * levelsPerUnit) / levelsPerUnit };
         }
-        return { onePole(channels[0].postFilter, channels[0].heldSample, filterCoefficient, flushThreshold1e20),
-                 onePole(channels[1].postFilter, channels[1].heldSample, filterCoefficient, flushThreshold1e20) };
+        return smoothing.process(held, smoothingCoefficient);
     }
 
 private:
-    double clockPhase = 0.0;
     // Q for the current "bits".
     LastValueCache<float, float> quantisation;
-    colourprimitives::ParameterCorner smoothing;
+    colourprimitives::ParameterCorner smoothingCorner;
+    colourprimitives::StereoOnePole smoothing;
+    colourprimitives::NoiseSource jitterSource;
+    StereoPair held { 0.0f, 0.0f };
+    double hostRate = 48000.0;
+    double clockPhase = 0.0;
+    double clockStep = 0.0;
+    float jitterDepth = 0.0f;
+    float levelsPerUnit = 1.0f;
+    float smoothingCoefficient = 0.0f;
 };
 } // namespace duzazederu

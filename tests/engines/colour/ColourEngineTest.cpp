@@ -51,7 +51,7 @@ TEST(ColourEngineFrame, LeavesSamplesUntouchedUntilPrepared)
     {
         float left = 0.25f;
         float right = nan;
-        engine.process(&left, &right, v);
+        engine.processBlock(&left, &right, 1, v);
         EXPECT_EQ(left, 0.25f);
         EXPECT_TRUE(std::isnan(right));
     }
@@ -70,30 +70,31 @@ TEST(ColourEngineFrame, TakesTheParameterCountFromTheCatalog)
         EXPECT_EQ(ColourEngine(c.id).parameterCount(), c.count) << "id " << c.id;
 }
 
-TEST(ColourEngineFrame, SanitisesTheSampleRateAndSizesTheTape)
+// The product runs at the sanitised rate: its transport latency, 4 ms truncated, follows it.
+TEST(ColourEngineFrame, SanitisesTheSampleRateForTheProduct)
 {
     struct Case
     {
         double requested;
         double rate;
-        std::int32_t tapeLength;
+        std::int32_t latency;
     };
     const Case cases[] = {
-        { 44100.0, 44100.0, 5296 },
-        { 48000.0, 48000.0, 5764 },
-        { 96000.0, 96000.0, 11524 },
-        { std::numeric_limits<double>::quiet_NaN(), 48000.0, 5764 },
-        { -std::numeric_limits<double>::infinity(), 48000.0, 5764 },
-        { 0.0, 8000.0, 964 },
-        { -96000.0, 8000.0, 964 },
-        { 2.0e6, 384000.0, 46084 },
+        { 44100.0, 44100.0, 176 },
+        { 48000.0, 48000.0, 192 },
+        { 96000.0, 96000.0, 384 },
+        { std::numeric_limits<double>::quiet_NaN(), 48000.0, 192 },
+        { -std::numeric_limits<double>::infinity(), 48000.0, 192 },
+        { 0.0, 8000.0, 32 },
+        { -96000.0, 8000.0, 32 },
+        { 2.0e6, 384000.0, 1536 },
     };
     for (const Case& c : cases)
     {
         ColourEngine engine(21);
         engine.prepare(c.requested, 512);
         EXPECT_EQ(engine.sampleRate(), c.rate) << "requested " << c.requested;
-        EXPECT_EQ(engine.tapeLength(), c.tapeLength) << "requested " << c.requested;
+        EXPECT_EQ(engine.latencySamples(), c.latency) << "requested " << c.requested;
         const Stereo out = render(engine, noise(2000, 1.0f), Values(21).data());
         for (std::size_t n = 0; n < out.left.size(); ++n)
             ASSERT_TRUE(std::isfinite(out.left[n]) && std::isfinite(out.right[n])) << "frame " << n;
@@ -191,15 +192,19 @@ TEST(ColourEngineFrame, NonFiniteInputSoundsLikeSilence)
     }
 }
 
-TEST(ColourEngineFrame, ProductsStillToComePassTheirInputThrough)
+TEST(ColourEngineFrame, ProductsStillToComePassTheirInputThroughAtTheirLatency)
 {
     const Stereo input = noise(3000, 0.8f);
     for (const std::int32_t id : { 49, 50, 51, 52, 53, 54 })
     {
-        SCOPED_TRACE(testing::Message() << "id " << id);
         ColourEngine engine(id);
-        engine.prepare(48000.0, 512);
-        expectIdentical(render(engine, input, Values(id).data()), delayed(input, engine.latencySamples()));
+        // A new rate brings a new latency, and the delay follows it.
+        for (const double sampleRate : { 48000.0, 44100.0, 96000.0 })
+        {
+            SCOPED_TRACE(testing::Message() << "id " << id << " at " << sampleRate);
+            engine.prepare(sampleRate, 512);
+            expectIdentical(render(engine, input, Values(id).data()), delayed(input, engine.latencySamples()));
+        }
     }
 }
 
@@ -265,11 +270,11 @@ TEST(ColourEngineFrame, PrepareStartsTheSignalAfreshButNotTheNoise)
         engine.prepare(48000.0, 512);
         const Stereo first = render(engine, input, values.data());
         engine.prepare(48000.0, 512);
-        EXPECT_EQ(engine.timeSeconds(), 0.0);
         expectIdentical(render(engine, input, values.data()), first);
     }
 
-    // Mirkol draws two noise samples per frame, hiss or not; a new prepare continues the sequence.
+    // Mirkol draws two noise samples per frame, hiss or not; a new prepare continues the sequence. On silence
+    // at full hiss and mix the output is the DC-blocked hiss alone: 0.003 n, left first.
     duzazederu::colourprimitives::NoiseSource reference;
     ColourEngine mirkol(23);
     mirkol.prepare(48000.0, 512);
@@ -277,20 +282,14 @@ TEST(ColourEngineFrame, PrepareStartsTheSignalAfreshButNotTheNoise)
     mirkol.prepare(44100.0, 512);
     for (std::size_t n = 0; n < 2 * input.left.size(); ++n)
         reference.next();
-    EXPECT_EQ(mirkol.noiseState(), reference.state());
-
-    ColourEngine drestan(24);
-    drestan.prepare(48000.0, 512);
-    render(drestan, input, Values(24).data());
-    EXPECT_EQ(drestan.noiseState(), duzazederu::colourprimitives::NoiseSource::initialState);
-}
-
-TEST(ColourEngineFrame, TimeAdvancesOneSamplePeriodPerFrame)
-{
-    ColourEngine engine(24);
-    engine.prepare(44100.0, 512);
-    render(engine, silence(44100), Values(24).data());
-    EXPECT_NEAR(engine.timeSeconds(), 1.0, 1.0e-9);
+    const Stereo hiss = render(mirkol, silence(2000), Values(23).set("noise", 1.0f).set("mix", 1.0f).data());
+    duzazederu::colourprimitives::DcBlocker left;
+    duzazederu::colourprimitives::DcBlocker right;
+    for (std::size_t n = 0; n < hiss.left.size(); ++n)
+    {
+        ASSERT_EQ(hiss.left[n], left.process(reference.next() * 0.003f)) << "frame " << n;
+        ASSERT_EQ(hiss.right[n], right.process(reference.next() * 0.003f)) << "frame " << n;
+    }
 }
 
 TEST(ColourEngineFrame, KeepsAtMostTheFirst2048SamplesOfACabinetResponse)

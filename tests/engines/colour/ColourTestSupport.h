@@ -92,8 +92,7 @@ private:
 
 inline Stereo render(ColourEngine& engine, Stereo signal, const float* values)
 {
-    for (std::size_t n = 0; n < signal.left.size(); ++n)
-        engine.process(&signal.left[n], &signal.right[n], values);
+    engine.processBlock(signal.left.data(), signal.right.data(), static_cast<std::int32_t>(signal.left.size()), values);
     return signal;
 }
 

@@ -1,5 +1,7 @@
 #include "ColourTestSupport.h"
 
+#include "engines/colour/TapeTransport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +28,30 @@ std::vector<double> risingZeroCrossings(const std::vector<float>& signal, std::s
             crossings.push_back(static_cast<double>(n - 1) + a / (a - b));
         }
     return crossings;
+}
+
+// The tape holds 120 ms plus 4 samples at the rate it is prepared for; the clock advances one sample period per
+// frame and starts again at 0 on every prepare.
+TEST(TapeTransport, SizesTheTapeForTheRateAndRestartsTheClock)
+{
+    struct Case
+    {
+        double rate;
+        std::int32_t tapeLength;
+    };
+    const Case cases[] = { { 8000.0, 964 }, { 44100.0, 5296 }, { 48000.0, 5764 }, { 96000.0, 11524 },
+                           { 384000.0, 46084 } };
+    duzazederu::TapeTransport transport;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "at " << c.rate);
+        transport.prepare(c.rate, 0);
+        EXPECT_EQ(transport.tapeLength(), c.tapeLength);
+        EXPECT_EQ(transport.timeSeconds(), 0.0);
+        for (int n = 0; n < static_cast<int>(c.rate); ++n)
+            transport.record({ 0.0f, 0.0f });
+        EXPECT_NEAR(transport.timeSeconds(), 1.0, 1.0e-9);
+    }
 }
 
 TEST(TapeTransport, WithoutWowOrFlutterTheTapeIsReadExactlyAtTheLatency)

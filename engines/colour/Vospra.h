@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ColourPrimitives.h"
+#include "SaturationCurves.h"
+#include "WaveshapingStage.h"
+#include "catalog/Catalog.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace duzazederu
+{
+// Vospra, pre-emphasis console colour: x' = x 10^(0.05 input), s = x' + (10^(0.05 tone) - 1)(x' - l) with l a
+// 1.5 kHz one-pole of x', y = shape(s) with the arctangent curve driven by "drive", through the DC blockers.
+// No filter follows.
+class Vospra
+{
+public:
+    static constexpr std::int32_t catalogId = 26;
+    enum Slot : std::size_t { input, tone, drive, output, mix };
+    static constexpr const char* parameterIds[] = { "input", "tone", "drive", "output", "mix" };
+    static_assert(hasParameters(catalogId, parameterIds), "Vospra's slots follow its catalog row");
+
+    void prepare(double sampleRate) noexcept
+    {
+        emphasisCoefficient = onePoleCoefficient(1500.0, sampleRate);
+        shaping.prepare(sampleRate);
+        emphasisBand.reset();
+    }
+
+    void update(const float* p) noexcept
+    {
+        inputLevel = inputGain.get(p[input]);
+        emphasis = toneGain.get(p[tone]) - 1.0f;
+        curve.set(p[drive]);
+    }
+
+    StereoPair process(StereoPair x) noexcept
+    {
+        const StereoPair s { x.left * inputLevel, x.right * inputLevel };
+        const StereoPair l = emphasisBand.process(s, emphasisCoefficient);
+        return shaping.blockDc(shaping.shape(
+            { s.left + emphasis * (s.left - l.left), s.right + emphasis * (s.right - l.right) }, curve));
+    }
+
+private:
+    WaveshapingStage shaping;
+    ArctangentCurve curve;
+    colourprimitives::StereoOnePole emphasisBand;
+    colourprimitives::DecibelGain inputGain;
+    colourprimitives::DecibelGain toneGain;
+    float inputLevel = 1.0f;
+    float emphasis = 0.0f;
+    float emphasisCoefficient = 0.0f;
+};
+} // namespace duzazederu
