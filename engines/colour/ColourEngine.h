@@ -23,12 +23,12 @@
 
 namespace duzazederu
 {
-// The colour family, catalog ids 21 to 30 and 49 to 54. Per frame: input guard (non-finite samples become 0,
-// others are limited to +-1e30), the product's wet pair, and the output stage
-// left = dry + (wet 10^(0.05 output) - dry) mix, with "output" and "mix" the slots the product names. The dry
-// pair is the guarded input, or the product's latency-aligned copy where it delays its signal. Values are used
-// as delivered; without a values array the product's defaults stand in. processBlock() leaves the samples
-// alone until the first prepare().
+// The colour family: one instance runs one product of the list below, or the stand-in for the family's other
+// ids. Per frame: input guard (non-finite samples become 0, others are limited to +-1e30), the product's wet
+// pair, and the output stage left = dry + (wet 10^(0.05 output) - dry) mix, with "output" and "mix" the slots
+// the product names. The dry pair is the guarded input, or the product's latency-aligned copy where it delays
+// its signal. Values are used as delivered; without a values array the product's defaults stand in.
+// processBlock() leaves the samples alone until the first prepare().
 class ColourEngine
 {
 public:

@@ -38,6 +38,8 @@ public:
         left.interpolate(input.left, u);
         right.interpolate(input.right, u + factor);
         float v[2 * factor];
+        // Kept a loop, which vectorises: unrolled in a caller's frame loop, a small curve runs sample by sample.
+#pragma GCC unroll 1
         for (int i = 0; i < 2 * factor; ++i)
             v[i] = curve(u[i]);
         for (int i = 0; i < factor; ++i)
