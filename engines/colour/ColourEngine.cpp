@@ -87,15 +87,22 @@ void ColourEngine::processBlock(float* left, float* right, std::int32_t frames, 
 
 // The values hold still over a span, so the product takes them once.
 template <typename Product>
-void ColourEngine::run(Product& running, float* left, float* right, std::int32_t frames, const float* p) noexcept
+void ColourEngine::run(Product& running, float* __restrict left, float* __restrict right, std::int32_t frames,
+                       const float* p) noexcept
 {
     running.update(p);
     // Each product names its "output" and "mix" slots.
     const float gain = outputGain.get(p[running.output]);
     const float mix = p[running.mix];
+    // The guard in a loop of its own, which vectorises, leaves the product's loop its registers.
     for (std::int32_t i = 0; i < frames; ++i)
     {
-        StereoPair dry { guardInput(left[i], largestInput), guardInput(right[i], largestInput) };
+        left[i] = guardInput(left[i], largestInput);
+        right[i] = guardInput(right[i], largestInput);
+    }
+    for (std::int32_t i = 0; i < frames; ++i)
+    {
+        StereoPair dry { left[i], right[i] };
         // A product that delays its signal replaces dry with its latency-aligned copy.
         const StereoPair wet = running.process(dry);
         left[i] = dry.left + (wet.left * gain - dry.left) * mix;

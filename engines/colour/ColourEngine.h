@@ -51,8 +51,11 @@ private:
     using Products =
         ProductList<Sombrik, Ethvane, Mirkol, Drestan, Quilbar, Vospra, Helmiro, Tarvesk, Ulbrana, Zorvida>;
 
+    // The two channels' sample buffers share no memory with each other or with the product, so the product's
+    // memories stay in registers from frame to frame instead of being stored and read back around every sample.
     template <typename Product>
-    void run(Product& running, float* left, float* right, std::int32_t frames, const float* p) noexcept;
+    void run(Product& running, float* __restrict left, float* __restrict right, std::int32_t frames,
+             const float* p) noexcept;
 
     std::int32_t valueCount = 0;
     std::array<float, maxParameters> defaults {};
