@@ -38,6 +38,14 @@ std::int32_t latencySamples(LatencyRule rule, double sampleRate) noexcept
     return 0;
 }
 
+std::int32_t parameterSlot(const ProductDescriptor& descriptor, const char* id)
+{
+    for (std::int32_t i = 0; i < descriptor.parameterCount; ++i)
+        if (catalog::sameText(descriptor.parameters[i].id, id))
+            return i;
+    return -1;
+}
+
 ProductDescriptor buildDynamicsDescriptor(std::int32_t catalogId)
 {
     return describeWithin(Family::dynamics, catalogId, catalog::dynamicsFallback);

@@ -186,6 +186,9 @@ constexpr bool hasParameters(std::int32_t catalogId, const char* const (&ids)[N]
     return true;
 }
 
+// The slot of the parameter with this id in a record, or -1 where it has none.
+std::int32_t parameterSlot(const ProductDescriptor& descriptor, const char* id);
+
 // Each builder fills a zeroed record from its own family's row of the id, and from its fallback for
 // any other id.
 ProductDescriptor buildDynamicsDescriptor(std::int32_t catalogId);

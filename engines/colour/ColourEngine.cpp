@@ -1,11 +1,10 @@
 #include "ColourEngine.h"
 
 #include "engines/common/InputGuard.h"
+#include "engines/common/ProductLatency.h"
 #include "engines/common/SampleRate.h"
 
 #include <algorithm>
-#include <type_traits>
-#include <utility>
 #include <variant>
 
 namespace duzazederu
@@ -21,24 +20,16 @@ constexpr float largestInput = 1.0e30f;
 // A non-finite rate runs at 48 kHz; any other is kept within 8 to 384 kHz.
 constexpr double fallbackSampleRate = 48000.0;
 
-// A product that delays its signal states its latency; the others add none.
-template <typename Product, typename = void>
-struct DelaysSignal : std::false_type
-{
-};
-
-template <typename Product>
-struct DelaysSignal<Product, std::void_t<decltype(std::declval<const Product&>().latencySamples())>> : std::true_type
-{
-};
-
+// The latency of the product an instance runs; the stand-in states that of the row it serves.
 template <typename Product>
 std::int32_t latencyOf(const Product& product) noexcept
 {
-    if constexpr (DelaysSignal<Product>::value)
-        return product.latencySamples();
-    else
-        return 0;
+    return productLatency(product);
+}
+
+std::int32_t latencyOf(const PassThrough& standIn) noexcept
+{
+    return standIn.latencySamples();
 }
 } // namespace
 

@@ -2,16 +2,13 @@
 
 #include "catalog/Catalog.h"
 
-#include <algorithm>
-
 namespace duzazederu
 {
 PassThrough::PassThrough(std::int32_t catalogId)
 {
     const ProductDescriptor descriptor = buildColourDescriptor(catalogId);
-    const auto count = static_cast<std::size_t>(std::clamp(descriptor.parameterCount, 2, maxParameters));
-    output = count - 2;
-    mix = count - 1;
+    output = static_cast<std::size_t>(parameterSlot(descriptor, "output"));
+    mix = static_cast<std::size_t>(parameterSlot(descriptor, "mix"));
     // Only a colour row delays; an id of another family passes through undelayed.
     const Product* row = findProduct(catalogId);
     if (row != nullptr && row->traits.family == Family::colour)
@@ -20,9 +17,6 @@ PassThrough::PassThrough(std::int32_t catalogId)
 
 void PassThrough::prepare(double sampleRate)
 {
-    latency = duzazederu::latencySamples(latencyRule, sampleRate);
-    // The read at the latency needs two samples of the tape beyond it.
-    if (latency > 0)
-        tape.resize(latency + 3);
+    late.resize(duzazederu::latencySamples(latencyRule, sampleRate));
 }
 } // namespace duzazederu

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "StereoTape.h"
 #include "catalog/Traits.h"
+#include "engines/common/StereoDelay.h"
 #include "engines/common/StereoPair.h"
 
 #include <cstddef>
@@ -16,23 +16,19 @@ class PassThrough
 {
 public:
     PassThrough() = default;
-    // Reads the id's row: its latency rule, and where its "output" and "mix" are, its last two values.
+    // Reads the id's row: its latency rule, and where its "output" and "mix" are.
     explicit PassThrough(std::int32_t catalogId);
 
     void prepare(double sampleRate);
 
-    std::int32_t latencySamples() const noexcept { return latency; }
+    std::int32_t latencySamples() const noexcept { return late.frames(); }
 
     void update(const float*) noexcept {}
 
-    // Replaces dry with the frame recorded the latency before, and plays that.
+    // Replaces dry with the frame that came in the latency before, and plays that.
     StereoPair process(StereoPair& dry) noexcept
     {
-        if (latency > 0)
-        {
-            tape.record(dry);
-            dry = tape.recordedBefore(latency);
-        }
+        dry = late.process(dry);
         return dry;
     }
 
@@ -42,7 +38,6 @@ public:
 
 private:
     LatencyRule latencyRule;
-    std::int32_t latency = 0;
-    StereoTape tape;
+    StereoDelay late;
 };
 } // namespace duzazederu

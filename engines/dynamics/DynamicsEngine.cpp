@@ -1,5 +1,6 @@
 #include "DynamicsEngine.h"
 
+#include "engines/common/ProductLatency.h"
 #include "engines/common/SampleRate.h"
 
 #include <algorithm>
@@ -10,12 +11,19 @@ namespace duzazederu
 {
 namespace
 {
-// What only some products have: a delay of their own, and loops built twice.
-template <typename Product, typename = void>
-constexpr bool delaysItsOutput = false;
+// The latency of the product an instance runs; the stand-in adds none.
 template <typename Product>
-constexpr bool delaysItsOutput<Product, std::void_t<decltype(&Product::latencySamples)>> = true;
+std::int32_t latencyOf(const Product& product) noexcept
+{
+    return productLatency(product);
+}
 
+std::int32_t latencyOf(const dynamics::PassThrough&) noexcept
+{
+    return 0;
+}
+
+// Only some products have their loops built twice.
 template <typename Product, typename = void>
 constexpr bool hasTwoBuilds = false;
 template <typename Product>
@@ -53,14 +61,7 @@ float DynamicsEngine::bandReduction(std::int32_t band) const noexcept
 
 std::int32_t DynamicsEngine::latencySamples() const noexcept
 {
-    return std::visit(
-        [](const auto& running) -> std::int32_t {
-            if constexpr (delaysItsOutput<std::decay_t<decltype(running)>>)
-                return running.latencySamples();
-            else
-                return 0;
-        },
-        product);
+    return std::visit([](const auto& running) { return latencyOf(running); }, product);
 }
 
 void DynamicsEngine::useBaselineBuild() noexcept

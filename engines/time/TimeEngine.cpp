@@ -1,10 +1,9 @@
 #include "TimeEngine.h"
 
 #include "engines/common/InputGuard.h"
+#include "engines/common/ProductLatency.h"
 #include "engines/common/SampleRate.h"
 
-#include <type_traits>
-#include <utility>
 
 namespace duzazederu
 {
@@ -13,24 +12,16 @@ namespace
 // A non-finite rate runs at 48 kHz; any other is kept within 8 to 384 kHz.
 constexpr double fallbackSampleRate = 48000.0;
 
-// A product that delays its output states by how much, as latencySamples(); the others add no latency.
-template <typename Product, typename = void>
-struct ReportsLatency : std::false_type
-{
-};
-
-template <typename Product>
-struct ReportsLatency<Product, std::void_t<decltype(std::declval<const Product&>().latencySamples())>> : std::true_type
-{
-};
-
+// The latency of the product an instance runs; the stand-in states that of the row it serves.
 template <typename Product>
 std::int32_t latencyOf(const Product& product) noexcept
 {
-    if constexpr (ReportsLatency<Product>::value)
-        return product.latencySamples();
-    else
-        return 0;
+    return productLatency(product);
+}
+
+std::int32_t latencyOf(const TimeStandIn& standIn) noexcept
+{
+    return standIn.latencySamples();
 }
 
 // out = dry + (wet - dry) * mix, per side.

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "catalog/Catalog.h"
+#include "engines/common/StereoDelay.h"
 #include "engines/common/StereoPair.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace duzazederu
 {
@@ -21,24 +21,15 @@ public:
     // L frames of silence for the row's latency L at the rate.
     void prepare(double sampleRate);
 
-    std::int32_t latencySamples() const noexcept { return static_cast<std::int32_t>(pending.size()); }
+    std::int32_t latencySamples() const noexcept { return late.frames(); }
     std::size_t mixSlot() const noexcept { return mix; }
 
     // The pair that came in L frames ago; without a latency, the pair itself.
-    StereoPair process(StereoPair in) noexcept
-    {
-        if (pending.empty())
-            return in;
-        const StereoPair out = pending[next];
-        pending[next] = in;
-        next = next + 1 == pending.size() ? 0 : next + 1;
-        return out;
-    }
+    StereoPair process(StereoPair in) noexcept { return late.process(in); }
 
 private:
     LatencyRule latencyRule;
     std::size_t mix = 0;
-    std::vector<StereoPair> pending;
-    std::size_t next = 0;
+    StereoDelay late;
 };
 } // namespace duzazederu
