@@ -30,9 +30,16 @@ std::int32_t productLatency(const Product& product) noexcept
     }
     else
     {
-        static_assert(std::is_convertible_v<decltype(&Product::latencySamples), std::int32_t (Product::*)() const noexcept>,
+        static_assert(detail::hasLatencyMember<Product>,
                       "a product whose catalog row names a latency states it: std::int32_t latencySamples() const noexcept");
-        return product.latencySamples();
+        if constexpr (detail::hasLatencyMember<Product>)
+        {
+            static_assert(
+                std::is_convertible_v<decltype(&Product::latencySamples), std::int32_t (Product::*)() const noexcept>,
+                "a product whose catalog row names a latency states it: std::int32_t latencySamples() const noexcept");
+            return product.latencySamples();
+        }
+        return 0;
     }
 }
 } // namespace duzazederu
