@@ -19,18 +19,6 @@ constexpr float largestInput = 1.0e30f;
 
 // A non-finite rate runs at 48 kHz; any other is kept within 8 to 384 kHz.
 constexpr double fallbackSampleRate = 48000.0;
-
-// The latency of the product an instance runs; the stand-in states that of the row it serves.
-template <typename Product>
-std::int32_t latencyOf(const Product& product) noexcept
-{
-    return productLatency(product);
-}
-
-std::int32_t latencyOf(const PassThrough& standIn) noexcept
-{
-    return standIn.latencySamples();
-}
 } // namespace
 
 ColourEngine::ColourEngine(std::int32_t catalogId)
@@ -49,12 +37,8 @@ ColourEngine::ColourEngine(std::int32_t catalogId)
 void ColourEngine::prepare(double sampleRate, std::int32_t)
 {
     rate = clampedSampleRate(sampleRate, fallbackSampleRate);
-    std::visit(
-        [this](auto& running) {
-            running.prepare(rate);
-            latency = latencyOf(running);
-        },
-        product);
+    std::visit([this](auto& running) { running.prepare(rate); }, product);
+    latency = runningLatency(product);
     prepared = true;
 }
 

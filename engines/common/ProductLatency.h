@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace duzazederu
 {
@@ -41,5 +42,20 @@ std::int32_t productLatency(const Product& product) noexcept
         }
         return 0;
     }
+}
+
+// The latency of what a family engine runs: its product's, checked as above, or its stand-in's, which states
+// that of the row it serves.
+template <typename StandIn, typename... Products>
+std::int32_t runningLatency(const std::variant<StandIn, Products...>& running) noexcept
+{
+    return std::visit(
+        [](const auto& alternative) -> std::int32_t {
+            if constexpr (std::is_same_v<std::decay_t<decltype(alternative)>, StandIn>)
+                return alternative.latencySamples();
+            else
+                return productLatency(alternative);
+        },
+        running);
 }
 } // namespace duzazederu

@@ -11,18 +11,6 @@ namespace duzazederu
 {
 namespace
 {
-// The latency of the product an instance runs; the stand-in adds none.
-template <typename Product>
-std::int32_t latencyOf(const Product& product) noexcept
-{
-    return productLatency(product);
-}
-
-std::int32_t latencyOf(const dynamics::PassThrough&) noexcept
-{
-    return 0;
-}
-
 // Only some products have their loops built twice.
 template <typename Product, typename = void>
 constexpr bool hasTwoBuilds = false;
@@ -61,7 +49,7 @@ float DynamicsEngine::bandReduction(std::int32_t band) const noexcept
 
 std::int32_t DynamicsEngine::latencySamples() const noexcept
 {
-    return std::visit([](const auto& running) { return latencyOf(running); }, product);
+    return runningLatency(product);
 }
 
 void DynamicsEngine::useBaselineBuild() noexcept

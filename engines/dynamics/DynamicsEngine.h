@@ -38,7 +38,7 @@ constexpr bool standInRowsHaveNoLatency()
 static_assert(standInRowsHaveNoLatency(), "a dynamics row with a latency needs its own product class");
 } // namespace dynamics
 
-// The dynamics and equaliser family, catalog ids below 21. Every span: parameter intake (clamped to range,
+// The dynamics and equaliser family. Every span: parameter intake (clamped to range,
 // defaults for non-finite or missing values), then the product of the catalog id, which guards its input,
 // processes the span in place and leaves as dry + (wet - dry) mix; gain reduction = max(the product's meter,
 // 0). A span of frames shares one set of values, so the intake and what the products derive from the values

@@ -11,6 +11,7 @@ class PassThrough
 {
 public:
     void prepare(double) noexcept {}
+    std::int32_t latencySamples() const noexcept { return 0; }
 
     void process(const float*, Span span) noexcept
     {

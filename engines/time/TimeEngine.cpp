@@ -12,18 +12,6 @@ namespace
 // A non-finite rate runs at 48 kHz; any other is kept within 8 to 384 kHz.
 constexpr double fallbackSampleRate = 48000.0;
 
-// The latency of the product an instance runs; the stand-in states that of the row it serves.
-template <typename Product>
-std::int32_t latencyOf(const Product& product) noexcept
-{
-    return productLatency(product);
-}
-
-std::int32_t latencyOf(const TimeStandIn& standIn) noexcept
-{
-    return standIn.latencySamples();
-}
-
 // out = dry + (wet - dry) * mix, per side.
 inline void blend(float& left, float& right, StereoPair dry, StereoPair wet, float mix) noexcept
 {
@@ -65,12 +53,8 @@ TimeEngine::TimeEngine(std::int32_t catalogId)
 void TimeEngine::prepare(double sampleRate, std::int32_t)
 {
     rate = clampedSampleRate(sampleRate, fallbackSampleRate);
-    latency = std::visit(
-        [this](auto& product) {
-            product.prepare(rate);
-            return latencyOf(product);
-        },
-        running);
+    std::visit([this](auto& product) { product.prepare(rate); }, running);
+    latency = runningLatency(running);
     prepared = true;
 }
 

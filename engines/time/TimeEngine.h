@@ -24,7 +24,7 @@ namespace duzazederu
 using TimeProducts =
     ProductList<Aldrune, Brevisk, Corvane, Delvaro, Estrova, Fandriel, Glosvar, Veskaro, Jendrel, Kolvina>;
 
-// The time and space family, catalog ids 31 to 48, around the one product an instance runs: parameter intake
+// The time and space family, around the one product an instance runs: parameter intake
 // (defaults for missing or non-finite values, clamped to range), input guard, the product's wet pair, then
 // out = dry + (wet - dry) * mix with the product's "mix". Until prepared, and for ids of other families, the
 // samples stay untouched.
