@@ -10,12 +10,41 @@
 
 #include <malloc.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
 using namespace halvo::bench;
+
+// glibc keeps freed small blocks in a per-thread cache that mallinfo2 counts as in use, so a block taken from
+// there would not show. Holding that cache empty while measuring makes every block count.
+class EmptiedBlockCache
+{
+public:
+    EmptiedBlockCache()
+    {
+        held.reserve(blockSizes * blocksPerSize);
+        for (std::size_t size = 16; size <= 16 * blockSizes; size += 16)
+            for (std::size_t i = 0; i < blocksPerSize; ++i)
+                held.push_back(std::malloc(size));
+    }
+
+    ~EmptiedBlockCache()
+    {
+        for (void* block : held)
+            std::free(block);
+    }
+
+private:
+    // The cache's 64 sizes, up to 1 KiB, and more blocks of each than it keeps.
+    static constexpr std::size_t blockSizes = 64;
+    static constexpr std::size_t blocksPerSize = 16;
+    std::vector<void*> held;
+};
 
 double heapInUse()
 {
@@ -29,6 +58,7 @@ void measureMemory(benchmark::State& state, std::int32_t catalogId)
     double processorBytes = 0.0;
     for (auto _ : state)
     {
+        const EmptiedBlockCache emptied;
         {
             const double before = heapInUse();
             const auto engine = halvo::makeEngine(catalogId);
