@@ -29,9 +29,6 @@ ColourEngine::ColourEngine(std::int32_t catalogId)
         defaults[static_cast<std::size_t>(i)] = descriptor.parameters[i].defaultValue;
 
     Products::emplace(product, catalogId);
-    // The stand-in reads the row of the id it serves.
-    if (std::holds_alternative<PassThrough>(product))
-        product.emplace<PassThrough>(catalogId);
 }
 
 void ColourEngine::prepare(double sampleRate, std::int32_t)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <variant>
 
 namespace duzazederu
@@ -18,12 +19,17 @@ struct ProductList
 
     static constexpr bool contains(std::int32_t catalogId) { return ((Products::catalogId == catalogId) || ...); }
 
-    // The product of catalogId, or the stand-in when no product of the list has that id.
+    // The product of catalogId, or the stand-in when no product of the list has that id; a stand-in that reads
+    // the row it serves is built with the id.
     template <typename StandIn>
     static void emplace(Variant<StandIn>& product, std::int32_t catalogId)
     {
         const bool found = ((Products::catalogId == catalogId ? (product.template emplace<Products>(), true) : false) || ...);
-        if (!found)
+        if (found)
+            return;
+        if constexpr (std::is_constructible_v<StandIn, std::int32_t>)
+            product.template emplace<StandIn>(catalogId);
+        else
             product.template emplace<StandIn>();
     }
 

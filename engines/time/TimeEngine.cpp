@@ -46,8 +46,6 @@ TimeEngine::TimeEngine(std::int32_t catalogId)
     : parameters(buildTimeDescriptor(catalogId)), ofThisFamily(familyOf(catalogId) == Family::time)
 {
     TimeProducts::emplace(running, catalogId);
-    if (auto* standIn = std::get_if<TimeStandIn>(&running))
-        standIn->standFor(catalogId);
 }
 
 void TimeEngine::prepare(double sampleRate, std::int32_t)

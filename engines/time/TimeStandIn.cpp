@@ -3,10 +3,10 @@
 
 namespace duzazederu
 {
-void TimeStandIn::standFor(std::int32_t catalogId)
+TimeStandIn::TimeStandIn(std::int32_t catalogId)
+    : latencyRule(traitsOf(catalogId).latency),
+      mix(static_cast<std::size_t>(parameterSlot(buildTimeDescriptor(catalogId), "mix")))
 {
-    latencyRule = traitsOf(catalogId).latency;
-    mix = static_cast<std::size_t>(parameterSlot(buildTimeDescriptor(catalogId), "mix"));
 }
 
 void TimeStandIn::prepare(double sampleRate)

@@ -15,8 +15,9 @@ namespace duzazederu
 class TimeStandIn
 {
 public:
-    // The row it stands in for: its latency rule and the slot of its "mix".
-    void standFor(std::int32_t catalogId);
+    TimeStandIn() = default;
+    // Reads the row it stands in for: its latency rule and the slot of its "mix".
+    explicit TimeStandIn(std::int32_t catalogId);
 
     // L frames of silence for the row's latency L at the rate.
     void prepare(double sampleRate);
