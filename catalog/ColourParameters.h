@@ -6,6 +6,8 @@
 // faceplate use them. "output" and "mix" come last.
 namespace duzazederu::catalog::parameters
 {
+// One parameter to a line.
+// clang-format off
 // 21 Sombrik
 inline constexpr ParameterDescriptor sombrik[] = {
     { "drive", "Drive", 0.0f, 24.0f, 6.0f, "dB" },
@@ -168,4 +170,5 @@ inline constexpr ParameterDescriptor unknownColour[] = {
     { "output", "Output", -24.0f, 12.0f, 0.0f, "dB" },
     { "mix", "Mix", 0.0f, 1.0f, 1.0f, "" },
 };
+// clang-format on
 } // namespace duzazederu::catalog::parameters

@@ -6,6 +6,8 @@
 // and the faceplate use them.
 namespace duzazederu::catalog::parameters
 {
+// One parameter to a line.
+// clang-format off
 // 2 Tovrel
 inline constexpr ParameterDescriptor tovrel[] = {
     { "input", "Input", -12.0f, 36.0f, 12.0f, "dB" },
@@ -223,4 +225,5 @@ inline constexpr ParameterDescriptor jorlex[] = {
     { "output", "Output", -18.0f, 18.0f, 0.0f, "dB" },
     { "mix", "Mix", 0.0f, 100.0f, 100.0f, "%" },
 };
+// clang-format on
 } // namespace duzazederu::catalog::parameters

@@ -6,6 +6,8 @@
 // faceplate use them. "output" and the amplitude envelope come first.
 namespace duzazederu::catalog::parameters
 {
+// One parameter to a line.
+// clang-format off
 // 55 Tamrask
 inline constexpr ParameterDescriptor tamrask[] = {
     { "output", "Output", -48.0f, 6.0f, -9.0f, "dB" },
@@ -148,4 +150,5 @@ inline constexpr ParameterDescriptor abrivo[] = {
     { "drive", "Drive", 0.0f, 12.0f, 2.0f, "" },
     { "click", "Click", 0.0f, 1.0f, 0.1f, "" },
 };
+// clang-format on
 } // namespace duzazederu::catalog::parameters

@@ -6,6 +6,8 @@
 // the faceplate use them. "mix" comes last.
 namespace duzazederu::catalog::parameters
 {
+// One parameter to a line.
+// clang-format off
 // 31 Aldrune
 inline constexpr ParameterDescriptor aldrune[] = {
     { "size", "Size", 0.4f, 2.0f, 1.0f, "" },
@@ -211,4 +213,5 @@ inline constexpr ParameterDescriptor solvirk[] = {
 inline constexpr ParameterDescriptor unknownTime[] = {
     { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" },
 };
+// clang-format on
 } // namespace duzazederu::catalog::parameters

@@ -19,6 +19,7 @@ constexpr ControlStyle fourMarkedPanels { 0, false, 4 };
 
 // Every product's faceplate, by catalog id: its drawing, its controls' style, and for every section its title,
 // its top-left corner, width and columns, and the parameters it holds, row by row.
+// clang-format off
 constexpr FaceplatePlan plans[] = {
     { 2, detectorChainWithReturn("DETECTOR", "GAIN", { 330.0f, 211.0f, 330.0f, 226.0f, 225.0f, 226.0f, 225.0f, 211.0f }), knobs,
       3, { { "INPUT / IRON", 50, 270, 250, 2, 2, { 0, 5 } },
@@ -276,6 +277,7 @@ constexpr FaceplatePlan plans[] = {
            { "DRIVE / CLICK", 710, 270, 340, 2, 2, { 9, 10 } },
            { "AMPLITUDE / OUTPUT", 50, 540, 840, 5, 5, { 1, 2, 3, 4, 0 } } } }, // Abrivo
 };
+// clang-format on
 } // namespace
 
 const FaceplatePlan* faceplatePlan(std::int32_t catalogId)

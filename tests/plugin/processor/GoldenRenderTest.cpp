@@ -175,6 +175,7 @@ struct Golden
 
 // Morvast (42) and Solvirk (48) pass their input through late by the latency they report, 12 ms and 64
 // samples, dry path included: before, their output came that much early once the host had compensated it.
+// clang-format off
 constexpr Golden golden[] = {
     { 2, 0x46bbb0856d4d351bull, 0xba1c418278b1587eull },
     { 3, 0x54eb548964f9667cull, 0x5095c348f46972d3ull },
@@ -238,6 +239,7 @@ constexpr Golden golden[] = {
     { 61, 0xb928f2d0e7a08325ull, 0xb928f2d0e7a08325ull },
     { 62, 0xb928f2d0e7a08325ull, 0xb928f2d0e7a08325ull },
 };
+// clang-format on
 
 std::string row(std::int32_t catalogId, std::uint64_t defaults, std::uint64_t moved)
 {
