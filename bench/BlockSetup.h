@@ -27,7 +27,7 @@ inline std::vector<float> makeNoise(std::uint32_t seed)
 // with an SI prefix, so "time_per_frame=21.3ns" means 21.3 nanoseconds for one left-right pair.
 inline void reportTimePerFrame(benchmark::State& state)
 {
-    state.counters["time_per_frame"] = benchmark::Counter(
-        blockFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_frame"] =
+        benchmark::Counter(blockFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 } // namespace halvo::bench

@@ -38,14 +38,15 @@ void paintEditor(benchmark::State& state, std::int32_t catalogId, bool wholeWind
     }
 }
 
-const bool registered = []
-{
+const bool registered = [] {
     for (const auto id : benchedIds)
     {
         const auto name = std::to_string(id) + "/" + duzazederu::buildProductDescriptor(id).name;
         benchmark::RegisterBenchmark(("Editor/open/" + name).c_str(), openEditor, id)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Editor/paint/" + name).c_str(), paintEditor, id, true)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Editor/tick/" + name).c_str(), paintEditor, id, false)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Editor/paint/" + name).c_str(), paintEditor, id, true)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Editor/tick/" + name).c_str(), paintEditor, id, false)
+            ->Unit(benchmark::kMillisecond);
     }
     return true;
 }();

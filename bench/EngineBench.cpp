@@ -6,9 +6,9 @@
 //   what a processor without those instructions runs ("build:baseline").
 #include "BlockSetup.h"
 
+#include "catalog/Catalog.h"
 #include "engines/dynamics/DynamicsEngine.h"
 #include "engines/time/TimeEngine.h"
-#include "catalog/Catalog.h"
 
 #include <algorithm>
 #include <array>
@@ -77,7 +77,7 @@ const bool registered = [] {
         for (const bool baseline : { false, true })
         {
             const std::string name = "Engine/" + std::to_string(id) + "/" + duzazederu::buildProductDescriptor(id).name
-                + (baseline ? "/build:baseline" : "/build:chosen");
+                                     + (baseline ? "/build:baseline" : "/build:chosen");
             benchmark::RegisterBenchmark(name.c_str(), processDynamicsEngine, id, baseline);
         }
     return true;

@@ -4,9 +4,9 @@
 // before construction and after preparation, so nothing but this one instance is counted.
 #include "BlockSetup.h"
 
+#include "catalog/Catalog.h"
 #include "plugin/Engine.h"
 #include "plugin/ProcessorFactory.h"
-#include "catalog/Catalog.h"
 
 #include <malloc.h>
 

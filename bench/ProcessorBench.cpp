@@ -2,8 +2,8 @@
 // including parameter smoothing, dry alignment, the bypass crossfade and the meters.
 #include "BlockSetup.h"
 
-#include "plugin/ProcessorFactory.h"
 #include "catalog/Catalog.h"
+#include "plugin/ProcessorFactory.h"
 
 #include <algorithm>
 #include <array>
@@ -33,7 +33,8 @@ void processProduct(benchmark::State& state, std::int32_t catalogId, int heldNot
     if (processor->acceptsMidi())
     {
         for (int i = 0; i < heldNotes; ++i)
-            midi.addEvent(juce::MidiMessage::noteOn(1, chord[static_cast<std::size_t>(i)], static_cast<juce::uint8>(100)), 0);
+            midi.addEvent(
+                juce::MidiMessage::noteOn(1, chord[static_cast<std::size_t>(i)], static_cast<juce::uint8>(100)), 0);
         processor->processBlock(buffer, midi);
     }
 

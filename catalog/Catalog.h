@@ -88,9 +88,12 @@ inline constexpr Product products[] = {
     row(30, "Zorvida", "DIGITAL DEGRADATION", 0xFFC0B7A1u, p::zorvida, colourEffect),
     row(31, "Aldrune", "Diffused eight-line chamber", 0xFFBBA06Au, p::aldrune, reverbOrEcho.drawing(StripKind::space)),
     row(32, "Brevisk", "Cross-coupled all-pass plate", 0xFFB6BBBEu, p::brevisk, reverbOrEcho.drawing(StripKind::plate)),
-    row(33, "Corvane", "Three dispersive waveguides", 0xFFB8AB8Au, p::corvane, reverbOrEcho.drawing(StripKind::springs)),
-    row(34, "Delvaro", "Image taps and short scattering tank", 0xFF727C7Bu, p::delvaro, reverbOrEcho.drawing(StripKind::space)),
-    row(35, "Estrova", "Modulated comb bank and diffusion", 0xFF4E695Fu, p::estrova, reverbOrEcho.drawing(StripKind::space)),
+    row(33, "Corvane", "Three dispersive waveguides", 0xFFB8AB8Au, p::corvane,
+        reverbOrEcho.drawing(StripKind::springs)),
+    row(34, "Delvaro", "Image taps and short scattering tank", 0xFF727C7Bu, p::delvaro,
+        reverbOrEcho.drawing(StripKind::space)),
+    row(35, "Estrova", "Modulated comb bank and diffusion", 0xFF4E695Fu, p::estrova,
+        reverbOrEcho.drawing(StripKind::space)),
     row(36, "Fandriel", "Saturating tape echo", 0xFF73734Du, p::fandriel, reverbOrEcho.drawing(StripKind::tapeReels)),
     row(37, "Glosvar", "Clocked bucket approximation", 0xFFC6BDA3u, p::glosvar, reverbOrEcho),
     row(38, "Veskaro", "Free-time crossed stereo echo", 0xFF445C77u, p::veskaro, reverbOrEcho),
@@ -131,8 +134,10 @@ inline constexpr Product products[] = {
 inline constexpr Product dynamicsFallback =
     row(0, "Dynamics / EQ", "Unsupported catalog ID: bypass", 0xFFB7BAC0u, dynamicsEffect);
 inline constexpr Product colourFallback = row(0, "Unknown", "UNSUPPORTED", 0xFF414748u, p::unknownColour, colourEffect);
-inline constexpr Product timeFallback = row(0, "Time / Space", "Unsupported ID", 0xFF9BADAFu, p::unknownTime, timeEffect);
-inline constexpr Product instrumentFallback = row(0, "Unknown Instrument", "Unsupported instrument", 0xFF777777u, instrument);
+inline constexpr Product timeFallback =
+    row(0, "Time / Space", "Unsupported ID", 0xFF9BADAFu, p::unknownTime, timeEffect);
+inline constexpr Product instrumentFallback =
+    row(0, "Unknown Instrument", "Unsupported instrument", 0xFF777777u, instrument);
 
 constexpr bool sameText(const char* a, const char* b)
 {

@@ -1,11 +1,11 @@
 #include "Engine.h"
 
 #include "Model.h"
+#include "catalog/Catalog.h"
 #include "engines/colour/ColourEngine.h"
 #include "engines/dynamics/DynamicsEngine.h"
 #include "engines/instrument/InstrumentEngine.h"
 #include "engines/time/TimeEngine.h"
-#include "catalog/Catalog.h"
 
 namespace halvo
 {

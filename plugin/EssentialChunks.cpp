@@ -36,7 +36,8 @@ Container containerOf(const char* header)
 {
     if (std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0)
         return Container::wav;
-    if (std::memcmp(header, "FORM", 4) == 0 && (std::memcmp(header + 8, "AIFF", 4) == 0 || std::memcmp(header + 8, "AIFC", 4) == 0))
+    if (std::memcmp(header, "FORM", 4) == 0
+        && (std::memcmp(header + 8, "AIFF", 4) == 0 || std::memcmp(header + 8, "AIFC", 4) == 0))
         return Container::aiff;
     return Container::other;
 }
@@ -52,16 +53,20 @@ std::optional<Essentials> walkChunks(juce::InputStream& stream, Container contai
     {
         char id[4] = {};
         juce::uint8 lengthBytes[4] = {};
-        if (chunk >= mostChunks || !stream.setPosition(position) || stream.read(id, 4) != 4 || stream.read(lengthBytes, 4) != 4)
+        if (chunk >= mostChunks || !stream.setPosition(position) || stream.read(id, 4) != 4
+            || stream.read(lengthBytes, 4) != 4)
             return std::nullopt;
-        const juce::int64 length = static_cast<juce::uint32>(container == Container::wav ? juce::ByteOrder::littleEndianInt(lengthBytes)
-                                                                                      : juce::ByteOrder::bigEndianInt(lengthBytes));
+        const juce::int64 length =
+            static_cast<juce::uint32>(container == Container::wav ? juce::ByteOrder::littleEndianInt(lengthBytes)
+                                                                  : juce::ByteOrder::bigEndianInt(lengthBytes));
         const Chunk here { position + 8, length };
         if (here.start + length > size)
             return std::nullopt;
         if (std::memcmp(id, formatId, 4) == 0 && found.format.isEmpty())
         {
-            if (length > longestFormatChunk || stream.readIntoMemoryBlock(found.format, static_cast<ssize_t>(length)) != static_cast<size_t>(length))
+            if (length > longestFormatChunk
+                || stream.readIntoMemoryBlock(found.format, static_cast<ssize_t>(length))
+                       != static_cast<size_t>(length))
                 return std::nullopt;
         }
         else if (std::memcmp(id, samplesId, 4) == 0 && !found.samples)
@@ -120,7 +125,8 @@ std::optional<juce::MemoryBlock> rebuildWav(juce::InputStream& stream, const Ess
     return out.getMemoryBlock();
 }
 
-std::optional<juce::MemoryBlock> rebuildAiff(juce::InputStream& stream, const char* kind, const Essentials& found, int maxFrames)
+std::optional<juce::MemoryBlock> rebuildAiff(juce::InputStream& stream, const char* kind, const Essentials& found,
+                                             int maxFrames)
 {
     if (found.format.getSize() < 18 || !found.samples || found.samples->length < 8)
         return std::nullopt;
@@ -144,8 +150,10 @@ std::optional<juce::MemoryBlock> rebuildAiff(juce::InputStream& stream, const ch
     const auto keptFrames = std::min<juce::int64>(frames, maxFrames);
     const auto sampleBytes = keptFrames * frameBytes;
     const juce::uint32 keptFrameCount = static_cast<juce::uint32>(keptFrames);
-    const juce::uint8 keptFrameBytes[4] = { static_cast<juce::uint8>(keptFrameCount >> 24), static_cast<juce::uint8>(keptFrameCount >> 16),
-                                            static_cast<juce::uint8>(keptFrameCount >> 8), static_cast<juce::uint8>(keptFrameCount) };
+    const juce::uint8 keptFrameBytes[4] = { static_cast<juce::uint8>(keptFrameCount >> 24),
+                                            static_cast<juce::uint8>(keptFrameCount >> 16),
+                                            static_cast<juce::uint8>(keptFrameCount >> 8),
+                                            static_cast<juce::uint8>(keptFrameCount) };
     std::memcpy(comm + 2, keptFrameBytes, 4);
 
     juce::MemoryOutputStream out;
@@ -179,7 +187,8 @@ std::unique_ptr<juce::InputStream> keepEssentialChunks(std::unique_ptr<juce::Inp
     const auto found = walkChunks(*stream, container);
     if (!found)
         return nullptr;
-    const auto copy = container == Container::wav ? rebuildWav(*stream, *found, maxFrames) : rebuildAiff(*stream, header + 8, *found, maxFrames);
+    const auto copy = container == Container::wav ? rebuildWav(*stream, *found, maxFrames)
+                                                  : rebuildAiff(*stream, header + 8, *found, maxFrames);
     if (!copy)
         return nullptr;
     return std::make_unique<juce::MemoryInputStream>(*copy, true);

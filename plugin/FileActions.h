@@ -10,10 +10,10 @@ class Processor;
 enum class FileOutcome
 {
     done,
-    nothing,               // unreadable preset file: quietly ignored
-    saveFailed,            // "Save failed" / "Cannot write this preset."
-    wrongPreset,           // "Wrong preset" / "Choose a preset for this Halvo product."
-    impulseResponseFailed  // "IR load failed" / "Choose a valid WAV, AIFF or FLAC impulse response."
+    nothing,              // unreadable preset file: quietly ignored
+    saveFailed,           // "Save failed" / "Cannot write this preset."
+    wrongPreset,          // "Wrong preset" / "Choose a preset for this Halvo product."
+    impulseResponseFailed // "IR load failed" / "Choose a valid WAV, AIFF or FLAC impulse response."
 };
 
 // Title and sentence of the warning a failed action shows; empty for done and nothing.
@@ -28,7 +28,8 @@ struct FileChooserPrompt
 };
 inline constexpr FileChooserPrompt savePresetChooser { "Save Halvo preset", "*.halvopreset" };
 inline constexpr FileChooserPrompt loadPresetChooser { "Load Halvo preset", "*.halvopreset" };
-inline constexpr FileChooserPrompt loadImpulseResponseChooser { "Load cabinet impulse response", "*.wav;*.aiff;*.flac" };
+inline constexpr FileChooserPrompt loadImpulseResponseChooser { "Load cabinet impulse response",
+                                                                "*.wav;*.aiff;*.flac" };
 inline constexpr const char* presetExtension = ".halvopreset";
 
 // Writes the processor's state to the chosen file with its extension replaced by ".halvopreset".

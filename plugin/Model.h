@@ -34,7 +34,10 @@ public:
 
     T& wrapped() noexcept { return engine; }
 
-    void prepare(double sampleRate, std::int32_t maximumBlockSize) override { engine.prepare(sampleRate, maximumBlockSize); }
+    void prepare(double sampleRate, std::int32_t maximumBlockSize) override
+    {
+        engine.prepare(sampleRate, maximumBlockSize);
+    }
 
     void processBlock(float* left, float* right, std::int32_t frames, const float* values) override
     {
@@ -67,7 +70,8 @@ public:
     {
         if constexpr (contract.meters)
         {
-            static_assert(is<float (T::*)() const noexcept, decltype(&T::gainReduction)>, "float gainReduction() const noexcept");
+            static_assert(is<float (T::*)() const noexcept, decltype(&T::gainReduction)>,
+                          "float gainReduction() const noexcept");
             return engine.gainReduction();
         }
         return 0.0f;
@@ -92,7 +96,8 @@ public:
     {
         if constexpr (contract.notes)
         {
-            static_assert(is<void (T::*)(std::int32_t) noexcept, decltype(&T::noteOff)>, "noteOff(std::int32_t note) noexcept");
+            static_assert(is<void (T::*)(std::int32_t) noexcept, decltype(&T::noteOff)>,
+                          "noteOff(std::int32_t note) noexcept");
             if (note >= 0 && note <= 127)
                 engine.noteOff(note);
         }
@@ -111,8 +116,10 @@ public:
     {
         if constexpr (contract.notes)
         {
-            static_assert(is<void (T::*)(double) noexcept, decltype(&T::setPitchBend)>, "setPitchBend(double semitones) noexcept");
-            engine.setPitchBend(std::isfinite(semitones) ? std::clamp(static_cast<double>(semitones), -48.0, 48.0) : 0.0);
+            static_assert(is<void (T::*)(double) noexcept, decltype(&T::setPitchBend)>,
+                          "setPitchBend(double semitones) noexcept");
+            engine.setPitchBend(std::isfinite(semitones) ? std::clamp(static_cast<double>(semitones), -48.0, 48.0)
+                                                         : 0.0);
         }
     }
 

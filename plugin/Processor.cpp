@@ -163,8 +163,8 @@ void Processor::processSpan(float* left, float* right, int frames, Peaks& peaks)
 
     SpanBuffer outLeft;
     SpanBuffer outRight;
-    const float outputPeak = crossfade.mix(dryLeft, dryRight, wetLeft.data(), wetRight.data(), frames, smoothing.coefficient(),
-                                           outLeft.data(), outRight.data());
+    const float outputPeak = crossfade.mix(dryLeft, dryRight, wetLeft.data(), wetRight.data(), frames,
+                                           smoothing.coefficient(), outLeft.data(), outRight.data());
     peaks.output = std::max(peaks.output, outputPeak);
     std::copy(outLeft.begin(), outLeft.begin() + frames, left);
     if (right != nullptr)
@@ -193,8 +193,8 @@ void Processor::runEngine(float* left, float* right, int frames) noexcept
 // Every eighth left sample, counted across blocks, goes to the waveform display.
 void Processor::feedWaveform(const float* left, int frames) noexcept
 {
-    for (int i = static_cast<int>(waveformDecimationFactor - 1 - waveformDecimation % waveformDecimationFactor); i < frames;
-         i += static_cast<int>(waveformDecimationFactor))
+    for (int i = static_cast<int>(waveformDecimationFactor - 1 - waveformDecimation % waveformDecimationFactor);
+         i < frames; i += static_cast<int>(waveformDecimationFactor))
     {
         const auto index = waveformWriteIndex.load(std::memory_order_relaxed);
         waveform[index % waveformSize].store(left[i], std::memory_order_relaxed);
@@ -259,7 +259,8 @@ void Processor::setStateInformation(const void* data, int sizeInBytes)
         if (auto samples = decodeImpulseResponse(state["cabinetIR"].toString()))
         {
             const double rate = state.getProperty("cabinetRate", currentSampleRate);
-            replaceImpulseResponse(std::move(*samples), std::isnan(rate) ? currentSampleRate : juce::jlimit(8000.0, 384000.0, rate),
+            replaceImpulseResponse(std::move(*samples),
+                                   std::isnan(rate) ? currentSampleRate : juce::jlimit(8000.0, 384000.0, rate),
                                    state.getProperty("cabinetName", juce::String()).toString());
         }
 

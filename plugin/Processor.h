@@ -8,8 +8,8 @@
 #include "ParameterSmoothing.h"
 #include "catalog/Catalog.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>

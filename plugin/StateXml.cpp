@@ -64,7 +64,8 @@ public:
     juce::String name()
     {
         const char* start = p;
-        while (p != last && (juce::CharacterFunctions::isLetterOrDigit(*p) || *p == '_' || *p == ':' || *p == '-' || *p == '.'))
+        while (p != last
+               && (juce::CharacterFunctions::isLetterOrDigit(*p) || *p == '_' || *p == ':' || *p == '-' || *p == '.'))
             ++p;
         if (p == start || juce::CharacterFunctions::isDigit(*start) || *start == '-' || *start == '.')
             return {};
@@ -89,11 +90,16 @@ public:
             }
             ++p;
             juce::juce_wchar character = 0;
-            if (take("lt;")) character = '<';
-            else if (take("gt;")) character = '>';
-            else if (take("amp;")) character = '&';
-            else if (take("quot;")) character = '"';
-            else if (take("apos;")) character = '\'';
+            if (take("lt;"))
+                character = '<';
+            else if (take("gt;"))
+                character = '>';
+            else if (take("amp;"))
+                character = '&';
+            else if (take("quot;"))
+                character = '"';
+            else if (take("apos;"))
+                character = '\'';
             else if (!reference(character))
                 return false;
             char utf8[8] = {};
@@ -194,7 +200,7 @@ bool isWellFormedUtf8(const juce::uint8* bytes, std::size_t size)
         else if (lead >= 0xe0 && lead <= 0xef)
         {
             extra = 2;
-            low = lead == 0xe0 ? 0xa0 : 0x80; // no overlong forms
+            low = lead == 0xe0 ? 0xa0 : 0x80;  // no overlong forms
             high = lead == 0xed ? 0x9f : 0xbf; // no surrogates
         }
         else if (lead >= 0xf0 && lead <= 0xf4)

@@ -40,7 +40,8 @@ void paintWoodGrain(juce::Graphics& g, float x, int height)
         for (int y = 0; y <= height; y += 4)
         {
             const auto fy = static_cast<float>(y);
-            const float gx = x + 0.85f * fi + 0.7f * std::sin(0.018f * fy + 0.6f * fi) + 0.2f * std::sin(0.06f * fy + fi);
+            const float gx =
+                x + 0.85f * fi + 0.7f * std::sin(0.018f * fy + 0.6f * fi) + 0.2f * std::sin(0.06f * fy + fi);
             if (y == 0)
                 line.startNewSubPath(gx, fy);
             else
@@ -73,7 +74,8 @@ void paintScrew(juce::Graphics& g, float cx, float cy)
 {
     g.setColour(juce::Colours::black.withAlpha(0.5f));
     g.fillEllipse(cx - 8.0f, cy - 7.0f, 16.0f, 16.0f);
-    juce::ColourGradient head(juce::Colour(0xffd4d4cc), cx - 5.0f, cy - 6.0f, juce::Colour(0xff373b3a), cx + 5.0f, cy + 6.0f, false);
+    juce::ColourGradient head(juce::Colour(0xffd4d4cc), cx - 5.0f, cy - 6.0f, juce::Colour(0xff373b3a), cx + 5.0f,
+                              cy + 6.0f, false);
     head.addColour(0.45, juce::Colour(0xff92958d));
     head.addColour(0.6, juce::Colour(0xff555956));
     g.setGradientFill(head);
@@ -100,7 +102,8 @@ Editor::Editor(halvo::Processor& p) : juce::AudioProcessorEditor(p), processor(p
     const auto id = processor.catalogId;
     const auto& descriptor = processor.descriptor;
     designHeight = buildFaceplateLayout(id, descriptor).contentBottom + (processor.traits.midiInput ? 125 : 45);
-    backgroundImage = renderFaceplateTexture(designWidth, designHeight, juce::Colour(descriptor.accentColour), static_cast<std::int64_t>(id) * 1249);
+    backgroundImage = renderFaceplateTexture(designWidth, designHeight, juce::Colour(descriptor.accentColour),
+                                             static_cast<std::int64_t>(id) * 1249);
     // The opaque rails go over the texture once, here: stroking their seventy grain lines on every
     // repaint would cost more than the rest of the faceplate together.
     {
@@ -113,15 +116,15 @@ Editor::Editor(halvo::Processor& p) : juce::AudioProcessorEditor(p), processor(p
 
     for (auto* button : { &saveButton, &loadButton, &defaultButton })
         addAndMakeVisible(*button);
-    saveButton.onClick = [this]
-    {
-        chooseFile(halvo::savePresetChooser, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                                 | juce::FileBrowserComponent::warnAboutOverwriting,
+    saveButton.onClick = [this] {
+        chooseFile(halvo::savePresetChooser,
+                   juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                       | juce::FileBrowserComponent::warnAboutOverwriting,
                    [this](const juce::File& file) { return halvo::savePreset(processor, file); });
     };
-    loadButton.onClick = [this]
-    {
-        chooseFile(halvo::loadPresetChooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+    loadButton.onClick = [this] {
+        chooseFile(halvo::loadPresetChooser,
+                   juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                    [this](const juce::File& file) { return halvo::loadPreset(processor, file); });
     };
     defaultButton.onClick = [this] { resetToDefaults(); };
@@ -134,16 +137,17 @@ Editor::Editor(halvo::Processor& p) : juce::AudioProcessorEditor(p), processor(p
     if (processor.traits.cabinetResponse)
     {
         addAndMakeVisible(loadIrButton);
-        loadIrButton.onClick = [this]
-        {
-            chooseFile(halvo::loadImpulseResponseChooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+        loadIrButton.onClick = [this] {
+            chooseFile(halvo::loadImpulseResponseChooser,
+                       juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                        [this](const juce::File& file) { return halvo::loadImpulseResponse(processor, file); });
         };
     }
 
     if (processor.traits.midiInput)
     {
-        keyboard = std::make_unique<juce::MidiKeyboardComponent>(processor.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard);
+        keyboard = std::make_unique<juce::MidiKeyboardComponent>(processor.keyboardState,
+                                                                 juce::MidiKeyboardComponent::horizontalKeyboard);
         keyboard->setAvailableRange(24, 96);
         keyboard->setLowestVisibleKey(36);
         addAndMakeVisible(*keyboard);
@@ -168,8 +172,9 @@ void Editor::addParameterControl(int index)
     const auto& parameter = processor.descriptor.parameters[index];
     const juce::String name(parameter.name);
 
-    auto slider = std::make_unique<juce::Slider>(isFader(faceplatePlan(processor.catalogId), index) ? juce::Slider::LinearVertical
-                                                                                      : juce::Slider::RotaryHorizontalVerticalDrag,
+    auto slider = std::make_unique<juce::Slider>(isFader(faceplatePlan(processor.catalogId), index)
+                                                     ? juce::Slider::LinearVertical
+                                                     : juce::Slider::RotaryHorizontalVerticalDrag,
                                                  juce::Slider::TextBoxBelow);
     slider->setTextBoxStyle(juce::Slider::TextBoxBelow, false, 115, 25);
     slider->setColour(juce::Slider::textBoxBackgroundColourId, juce::Colour(0xff232b2b));
@@ -209,21 +214,22 @@ void Editor::resetToDefaults()
     }
 }
 
-void Editor::chooseFile(const halvo::FileChooserPrompt& prompt, int mode, std::function<halvo::FileOutcome(const juce::File&)> action)
+void Editor::chooseFile(const halvo::FileChooserPrompt& prompt, int mode,
+                        std::function<halvo::FileOutcome(const juce::File&)> action)
 {
-    fileChooser = std::make_unique<juce::FileChooser>(prompt.title, juce::File::getSpecialLocation(juce::File::userDocumentsDirectory),
-                                                      prompt.patterns, true);
+    fileChooser = std::make_unique<juce::FileChooser>(
+        prompt.title, juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), prompt.patterns, true);
     // The chooser may outlive the window: its answer is dropped when the editor has gone.
     juce::Component::SafePointer<Editor> editor(this);
-    fileChooser->launchAsync(mode, [editor, action = std::move(action)](const juce::FileChooser& chooser)
-    {
+    fileChooser->launchAsync(mode, [editor, action = std::move(action)](const juce::FileChooser& chooser) {
         const auto file = chooser.getResult();
         if (editor == nullptr || file == juce::File())
             return;
         const auto outcome = action(file);
         if (outcome == halvo::FileOutcome::done || outcome == halvo::FileOutcome::nothing)
             return;
-        juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, halvo::outcomeTitle(outcome), halvo::outcomeMessage(outcome));
+        juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, halvo::outcomeTitle(outcome),
+                                               halvo::outcomeMessage(outcome));
     });
 }
 
@@ -231,8 +237,8 @@ juce::Rectangle<int> Editor::scaled(juce::Rectangle<int> design) const
 {
     const double sx = getWidth() / static_cast<double>(designWidth);
     const double sy = getHeight() / static_cast<double>(designHeight);
-    return { static_cast<int>(design.getX() * sx), static_cast<int>(design.getY() * sy), static_cast<int>(design.getWidth() * sx),
-             static_cast<int>(design.getHeight() * sy) };
+    return { static_cast<int>(design.getX() * sx), static_cast<int>(design.getY() * sy),
+             static_cast<int>(design.getWidth() * sx), static_cast<int>(design.getHeight() * sy) };
 }
 
 void Editor::resized()
@@ -261,7 +267,8 @@ void Editor::resized()
 void Editor::paint(juce::Graphics& g)
 {
     const juce::Graphics::ScopedSaveState saved(g);
-    g.addTransform(juce::AffineTransform::scale(getWidth() / static_cast<float>(designWidth), getHeight() / static_cast<float>(designHeight)));
+    g.addTransform(juce::AffineTransform::scale(getWidth() / static_cast<float>(designWidth),
+                                                getHeight() / static_cast<float>(designHeight)));
     g.drawImageAt(backgroundImage, 0, 0);
 
     const auto id = processor.catalogId;
@@ -269,13 +276,15 @@ void Editor::paint(juce::Graphics& g)
     const auto height = static_cast<float>(designHeight);
     g.setColour(ivory.withAlpha(0.12f));
     g.drawRect(35.0f, 10.0f, 1030.0f, height - 20.0f, 2.0f);
-    for (const auto& [cx, cy] : { std::pair { 15.0f, 20.0f }, { 15.0f, height - 20.0f }, { 1085.0f, 20.0f }, { 1085.0f, height - 20.0f } })
+    for (const auto& [cx, cy] :
+         { std::pair { 15.0f, 20.0f }, { 15.0f, height - 20.0f }, { 1085.0f, 20.0f }, { 1085.0f, height - 20.0f } })
         paintScrew(g, cx, cy);
 
     const auto ink = inkColour(juce::Colour(descriptor.accentColour));
     g.setColour(ink);
     g.setFont(juce::Font(32.0f, juce::Font::bold));
-    g.drawText("Halvo / " + juce::String(descriptor.name).toUpperCase(), 55, 30, 700, 48, juce::Justification::centredLeft, true);
+    g.drawText("Halvo / " + juce::String(descriptor.name).toUpperCase(), 55, 30, 700, 48,
+               juce::Justification::centredLeft, true);
     g.setFont(juce::Font(14.0f, juce::Font::bold));
     g.drawText(descriptor.tagline, 57, 83, 690, 24, juce::Justification::centredLeft, true);
 
@@ -283,21 +292,23 @@ void Editor::paint(juce::Graphics& g)
     const auto oldest = processor.waveformWriteIndex.load(std::memory_order_relaxed);
     for (std::size_t i = 0; i < waveform.size(); ++i)
         waveform[i] = processor.waveform[(oldest + i) % waveform.size()].load(std::memory_order_relaxed);
-    paintFaceplate(g, id, descriptor, designHeight, levelInDecibels(processor.inputLevel.load()), levelInDecibels(processor.outputLevel.load()),
-                   displayedReduction, waveform);
+    paintFaceplate(g, id, descriptor, designHeight, levelInDecibels(processor.inputLevel.load()),
+                   levelInDecibels(processor.outputLevel.load()), displayedReduction, waveform);
 
     if (processor.traits.cabinetResponse)
     {
         g.setColour(ink);
         g.setFont(12.0f);
-        g.drawText(processor.impulseResponseName, 55, designHeight - 47, 990, 18, juce::Justification::centredLeft, true);
+        g.drawText(processor.impulseResponseName, 55, designHeight - 47, 990, 18, juce::Justification::centredLeft,
+                   true);
     }
 
     g.setColour(ink.withAlpha(0.7f));
     g.setFont(11.0f);
     const auto number = juce::String(id).paddedLeft('0', 2);
-    g.drawText("KOVANI COLLECTION / " + number + juce::String(juce::CharPointer_UTF8("     \xe2\x80\xa2     SOLVEN EDITION 0.4")), 50,
-               designHeight - 25, 1000, 18, juce::Justification::centred, true);
+    g.drawText("KOVANI COLLECTION / " + number
+                   + juce::String(juce::CharPointer_UTF8("     \xe2\x80\xa2     SOLVEN EDITION 0.4")),
+               50, designHeight - 25, 1000, 18, juce::Justification::centred, true);
 }
 
 void Editor::timerCallback()
@@ -305,7 +316,8 @@ void Editor::timerCallback()
     displayedReduction += (processor.reductionLevel.load() - displayedReduction) * 0.2f;
     // Only the meters, the waveform and the response name change between ticks; the controls repaint
     // themselves when their values move.
-    repaint(scaled(processor.traits.equaliserView ? juce::Rectangle<int>(55, 370, 990, 22) : juce::Rectangle<int>(50, 120, 1000, 132)));
+    repaint(scaled(processor.traits.equaliserView ? juce::Rectangle<int>(55, 370, 990, 22)
+                                                  : juce::Rectangle<int>(50, 120, 1000, 132)));
     if (processor.traits.cabinetResponse)
         repaint(scaled({ 55, designHeight - 47, 990, 18 }));
 }

@@ -32,7 +32,8 @@ public:
 private:
     void addParameterControl(int index);
     void resetToDefaults();
-    void chooseFile(const halvo::FileChooserPrompt& prompt, int mode, std::function<halvo::FileOutcome(const juce::File&)> action);
+    void chooseFile(const halvo::FileChooserPrompt& prompt, int mode,
+                    std::function<halvo::FileOutcome(const juce::File&)> action);
     juce::Rectangle<int> scaled(juce::Rectangle<int> design) const;
 
     halvo::Processor& processor;

@@ -24,7 +24,8 @@ juce::String oneDecimal(float value)
     return juce::String(value, 1);
 }
 
-void paintSections(juce::Graphics& g, const FaceplateLayout& layout, int markedSections, juce::Colour text, juce::Colour panel)
+void paintSections(juce::Graphics& g, const FaceplateLayout& layout, int markedSections, juce::Colour text,
+                   juce::Colour panel)
 {
     for (int s = 0; s < layout.sectionCount; ++s)
     {
@@ -35,12 +36,14 @@ void paintSections(juce::Graphics& g, const FaceplateLayout& layout, int markedS
         g.setColour(panel);
         g.fillRoundedRectangle(r, 6.0f);
         g.setColour(text.withAlpha(0.32f));
-        g.drawRoundedRectangle(r.getX() + 0.5f, r.getY() + 0.5f, std::max(0.0f, r.getWidth() - 1.0f), std::max(0.0f, r.getHeight() - 1.0f),
-                               6.0f, 1.0f);
+        g.drawRoundedRectangle(r.getX() + 0.5f, r.getY() + 0.5f, std::max(0.0f, r.getWidth() - 1.0f),
+                               std::max(0.0f, r.getHeight() - 1.0f), 6.0f, 1.0f);
         g.setColour(text.withAlpha(0.12f));
         g.fillRect(r.getX() + 1.0f, r.getY() + 1.0f, r.getWidth() - 2.0f, 27.0f);
         g.setColour(text);
-        drawCentredText(g, section.title, { section.bounds.getX() + 7, section.bounds.getY() + 3, section.bounds.getWidth() - 14, 23 }, 11.0f);
+        drawCentredText(g, section.title,
+                        { section.bounds.getX() + 7, section.bounds.getY() + 3, section.bounds.getWidth() - 14, 23 },
+                        11.0f);
         // A product with four taps or four operators marks those four panels.
         if (s < markedSections)
         {
@@ -50,13 +53,16 @@ void paintSections(juce::Graphics& g, const FaceplateLayout& layout, int markedS
     }
 }
 
-void paintLevelReadout(juce::Graphics& g, duzazederu::MeterKind meter, juce::Colour text, float inputDb, float outputDb, float reductionDb)
+void paintLevelReadout(juce::Graphics& g, duzazederu::MeterKind meter, juce::Colour text, float inputDb, float outputDb,
+                       float reductionDb)
 {
     const auto level = [](float db) { return oneDecimal(std::isfinite(db) ? db : -90.0f); };
     g.setColour(text);
-    drawCentredText(g, "INPUT " + level(inputDb) + " dBFS    /    OUTPUT " + level(outputDb) + " dBFS", { 55, 370, 650, 22 }, 11.0f);
+    drawCentredText(g, "INPUT " + level(inputDb) + " dBFS    /    OUTPUT " + level(outputDb) + " dBFS",
+                    { 55, 370, 650, 22 }, 11.0f);
     if (meter == duzazederu::MeterKind::levelAndReductionReadout)
-        drawCentredText(g, "AGGREGATE REDUCTION " + oneDecimal(shownReduction(reductionDb)) + " dB", { 705, 370, 340, 22 }, 11.0f);
+        drawCentredText(g, "AGGREGATE REDUCTION " + oneDecimal(shownReduction(reductionDb)) + " dB",
+                        { 705, 370, 340, 22 }, 11.0f);
 }
 
 void paintReductionMeter(juce::Graphics& g, float reductionDb)
@@ -104,7 +110,8 @@ void paintLevelMeter(juce::Graphics& g, const juce::String& name, float levelDb,
     const bool known = std::isfinite(levelDb);
     const float level = known ? levelDb : -90.0f;
     g.setColour(juce::Colour(0xffdce9df));
-    drawCentredText(g, name + "  " + (known ? oneDecimal(level) + " dBFS" : juce::String("--")), { 820, top, 210, 20 }, 12.0f);
+    drawCentredText(g, name + "  " + (known ? oneDecimal(level) + " dBFS" : juce::String("--")), { 820, top, 210, 20 },
+                    12.0f);
     g.setColour(juce::Colour(0xff35433e));
     g.fillRect(820, top + 24, 210, 8);
     if (level >= 0.0f)
@@ -119,8 +126,9 @@ void paintLevelMeter(juce::Graphics& g, const juce::String& name, float levelDb,
 }
 } // namespace
 
-void paintFaceplate(juce::Graphics& g, std::int32_t catalogId, const duzazederu::ProductDescriptor& descriptor, int faceplateHeight,
-                    float inputDb, float outputDb, float reductionDb, const std::array<float, waveformPoints>& waveform)
+void paintFaceplate(juce::Graphics& g, std::int32_t catalogId, const duzazederu::ProductDescriptor& descriptor,
+                    int faceplateHeight, float inputDb, float outputDb, float reductionDb,
+                    const std::array<float, waveformPoints>& waveform)
 {
     const juce::Graphics::ScopedSaveState saved(g);
     const auto& traits = duzazederu::traitsOf(catalogId);
@@ -131,7 +139,8 @@ void paintFaceplate(juce::Graphics& g, std::int32_t catalogId, const duzazederu:
     const juce::Colour accent(descriptor.accentColour);
     const bool light = isLightFaceplate(accent);
     const auto text = inkColour(accent);
-    const auto panel = light ? accent.interpolatedWith(juce::Colours::white, 0.22f) : accent.interpolatedWith(juce::Colour(0xff111c20), 0.35f);
+    const auto panel = light ? accent.interpolatedWith(juce::Colours::white, 0.22f)
+                             : accent.interpolatedWith(juce::Colour(0xff111c20), 0.35f);
     const auto* plan = faceplatePlan(catalogId);
     paintSections(g, layout, plan != nullptr ? plan->controls.markedSections : 0, text, panel);
 

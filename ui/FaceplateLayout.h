@@ -20,7 +20,7 @@ struct FaceplateLayout
 {
     static constexpr int maxSections = 16;
 
-    std::array<juce::Rectangle<int>, duzazederu::maxParameters> knobBounds {};  // empty where no section lists it
+    std::array<juce::Rectangle<int>, duzazederu::maxParameters> knobBounds {}; // empty where no section lists it
     std::array<juce::Rectangle<int>, duzazederu::maxParameters> labelBounds {};
     std::array<FaceplateSection, maxSections> sections {};
     std::int32_t sectionCount = 0;

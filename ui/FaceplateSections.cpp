@@ -7,7 +7,8 @@ namespace
 constexpr SpaceShape chamber { 116.0f, 314.0f, 28.0f, SpaceShape::Detail::none, "CHAMBER / SPACE ILLUSTRATION" };
 constexpr SpaceShape room { 133.0f, 280.0f, 45.0f, SpaceShape::Detail::none, "ROOM / SPACE ILLUSTRATION" };
 constexpr SpaceShape hall { 100.0f, 346.0f, 12.0f, SpaceShape::Detail::hallColumns, "HALL / SPACE ILLUSTRATION" };
-constexpr SpaceShape shimmer { 116.0f, 314.0f, 28.0f, SpaceShape::Detail::shimmerStrokes, "SHIMMER / SPACE ILLUSTRATION" };
+constexpr SpaceShape shimmer { 116.0f, 314.0f, 28.0f, SpaceShape::Detail::shimmerStrokes,
+                               "SHIMMER / SPACE ILLUSTRATION" };
 
 constexpr GrilleShape hornAndRotor { true, 0, {}, "HORN / ROTOR ILLUSTRATION" };
 constexpr GrilleShape threeSpeakers { false, 3, { 170.0f, 275.0f, 380.0f }, "CABINET / DECORATIVE GRILLE" };

@@ -98,8 +98,9 @@ void paintTapeReels(juce::Graphics& g, float reelRadius)
     paintReel(g, { 385.0f, 185.0f }, reelRadius);
 
     useStrokeColour(g);
-    const juce::Point<float> tape[] = { { 155.0f, 215.0f }, { 240.0f, 225.0f }, { 300.0f, 225.0f },
-                                        { 385.0f, 215.0f } };
+    const juce::Point<float> tape[] = {
+        { 155.0f, 215.0f }, { 240.0f, 225.0f }, { 300.0f, 225.0f }, { 385.0f, 215.0f }
+    };
     strokePolyline(g, tape, 4, 2.0f);
     g.drawRect(247.0f, 210.0f, 46.0f, 20.0f, 1.0f);
 }
@@ -210,33 +211,16 @@ const char* paintDrawing(juce::Graphics& g, duzazederu::StripKind kind, const Dr
     using duzazederu::StripKind;
     switch (kind)
     {
-        case StripKind::detectorChain:
-            paintDetectorChain(g, drawing);
-            return "DYNAMICS / DETECTOR ARCHITECTURE";
-        case StripKind::tapeReels:
-            paintTapeReels(g, drawing.reelRadius);
-            return "TAPE / DECORATIVE REELS";
-        case StripKind::cassette:
-            paintCassette(g);
-            return "CASSETTE / DECORATIVE TRANSPORT";
-        case StripKind::space:
-            paintSpace(g, drawing.space);
-            return drawing.space.caption;
-        case StripKind::plate:
-            paintPlate(g);
-            return "PLATE / MECHANICAL ILLUSTRATION";
-        case StripKind::springs:
-            paintSprings(g);
-            return "SPRINGS / MECHANICAL ILLUSTRATION";
-        case StripKind::grille:
-            paintGrille(g, drawing.grille);
-            return drawing.grille.caption;
-        case StripKind::drumPads:
-            paintDrumPads(g);
-            return "GM VOICE MAP / DECORATIVE PADS";
+        case StripKind::detectorChain: paintDetectorChain(g, drawing); return "DYNAMICS / DETECTOR ARCHITECTURE";
+        case StripKind::tapeReels: paintTapeReels(g, drawing.reelRadius); return "TAPE / DECORATIVE REELS";
+        case StripKind::cassette: paintCassette(g); return "CASSETTE / DECORATIVE TRANSPORT";
+        case StripKind::space: paintSpace(g, drawing.space); return drawing.space.caption;
+        case StripKind::plate: paintPlate(g); return "PLATE / MECHANICAL ILLUSTRATION";
+        case StripKind::springs: paintSprings(g); return "SPRINGS / MECHANICAL ILLUSTRATION";
+        case StripKind::grille: paintGrille(g, drawing.grille); return drawing.grille.caption;
+        case StripKind::drumPads: paintDrumPads(g); return "GM VOICE MAP / DECORATIVE PADS";
         case StripKind::none:
-        case StripKind::signalArchitecture:
-            break;
+        case StripKind::signalArchitecture: break;
     }
     paintSignalArchitecture(g, drawing.words[0] != nullptr ? drawing.words : fallbackWords);
     return "SIGNAL ARCHITECTURE / ILLUSTRATION";
@@ -246,7 +230,8 @@ const char* paintDrawing(juce::Graphics& g, duzazederu::StripKind kind, const Dr
 void paintIllustration(juce::Graphics& g, std::int32_t catalogId)
 {
     const auto* plan = faceplatePlan(catalogId);
-    const char* caption = paintDrawing(g, duzazederu::traitsOf(catalogId).strip, plan != nullptr ? plan->drawing : noDrawing);
+    const char* caption =
+        paintDrawing(g, duzazederu::traitsOf(catalogId).strip, plan != nullptr ? plan->drawing : noDrawing);
     g.setColour(juce::Colour(captionArgb));
     drawCentredText(g, caption, { 65, 127, 440, 20 }, 10.0f);
 }

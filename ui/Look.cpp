@@ -106,8 +106,8 @@ void Look::drawLinearSlider(juce::Graphics& g, int x, int y, int width, int heig
     g.drawLine(cx - 14.0f, p, cx + 14.0f, p, 2.0f);
 }
 
-void Look::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float proportion,
-                            float startAngle, float endAngle, juce::Slider&)
+void Look::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float proportion, float startAngle,
+                            float endAngle, juce::Slider&)
 {
     // Small bounds give a zero or negative radius; every size below is clamped so nothing turns inside out.
     const float r = 0.5f * (float) std::min(width, height) - 12.0f;

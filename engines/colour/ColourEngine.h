@@ -12,9 +12,9 @@
 #include "Ulbrana.h"
 #include "Vospra.h"
 #include "Zorvida.h"
+#include "catalog/Catalog.h"
 #include "engines/common/EngineContract.h"
 #include "engines/common/ProductList.h"
-#include "catalog/Catalog.h"
 
 #include <array>
 #include <cstddef>

@@ -16,7 +16,14 @@ class Drestan
 {
 public:
     static constexpr std::int32_t catalogId = 24;
-    enum Slot : std::size_t { drive, bias, tone, output, mix };
+    enum Slot : std::size_t
+    {
+        drive,
+        bias,
+        tone,
+        output,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "drive", "bias", "tone", "output", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Drestan's slots follow its catalog row");
 

@@ -17,7 +17,15 @@ class Ethvane
 {
 public:
     static constexpr std::int32_t catalogId = 22;
-    enum Slot : std::size_t { drive, bump, air, softness, output, mix };
+    enum Slot : std::size_t
+    {
+        drive,
+        bump,
+        air,
+        softness,
+        output,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "drive", "bump", "air", "softness", "output", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Ethvane's slots follow its catalog row");
 

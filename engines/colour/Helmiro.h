@@ -15,7 +15,14 @@ class Helmiro : public ToneFilteredClipper<DiodeCurve>
 {
 public:
     static constexpr std::int32_t catalogId = 27;
-    enum Slot : std::size_t { drive, symmetry, tone, output, mix };
+    enum Slot : std::size_t
+    {
+        drive,
+        symmetry,
+        tone,
+        output,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "drive", "symmetry", "tone", "output", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Helmiro's slots follow its catalog row");
 

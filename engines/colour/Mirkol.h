@@ -18,7 +18,16 @@ class Mirkol
 {
 public:
     static constexpr std::int32_t catalogId = 23;
-    enum Slot : std::size_t { drive, age, noise, flutter, bandwidth, output, mix };
+    enum Slot : std::size_t
+    {
+        drive,
+        age,
+        noise,
+        flutter,
+        bandwidth,
+        output,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "drive", "age", "noise", "flutter", "bandwidth", "output", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Mirkol's slots follow its catalog row");
 

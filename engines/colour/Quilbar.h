@@ -16,7 +16,14 @@ class Quilbar
 {
 public:
     static constexpr std::int32_t catalogId = 25;
-    enum Slot : std::size_t { drive, low, damp, output, mix };
+    enum Slot : std::size_t
+    {
+        drive,
+        low,
+        damp,
+        output,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "drive", "low", "damp", "output", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Quilbar's slots follow its catalog row");
 

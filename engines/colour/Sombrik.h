@@ -17,7 +17,16 @@ class Sombrik
 {
 public:
     static constexpr std::int32_t catalogId = 21;
-    enum Slot : std::size_t { drive, speed, bias, wow, tone, output, mix };
+    enum Slot : std::size_t
+    {
+        drive,
+        speed,
+        bias,
+        wow,
+        tone,
+        output,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "drive", "speed", "bias", "wow", "tone", "output", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Sombrik's slots follow its catalog row");
 

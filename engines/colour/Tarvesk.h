@@ -14,7 +14,14 @@ class Tarvesk : public ToneFilteredClipper<CascadedTanhCurve>
 {
 public:
     static constexpr std::int32_t catalogId = 28;
-    enum Slot : std::size_t { fuzz, bias, tone, output, mix };
+    enum Slot : std::size_t
+    {
+        fuzz,
+        bias,
+        tone,
+        output,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "fuzz", "bias", "tone", "output", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Tarvesk's slots follow its catalog row");
 

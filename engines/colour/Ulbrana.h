@@ -15,7 +15,14 @@ class Ulbrana
 {
 public:
     static constexpr std::int32_t catalogId = 29;
-    enum Slot : std::size_t { fold, symmetry, offset, output, mix };
+    enum Slot : std::size_t
+    {
+        fold,
+        symmetry,
+        offset,
+        output,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "fold", "symmetry", "offset", "output", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Ulbrana's slots follow its catalog row");
 

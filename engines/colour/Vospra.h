@@ -17,7 +17,14 @@ class Vospra
 {
 public:
     static constexpr std::int32_t catalogId = 26;
-    enum Slot : std::size_t { input, tone, drive, output, mix };
+    enum Slot : std::size_t
+    {
+        input,
+        tone,
+        drive,
+        output,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "input", "tone", "drive", "output", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Vospra's slots follow its catalog row");
 
@@ -39,8 +46,8 @@ public:
     {
         const StereoPair s { x.left * inputLevel, x.right * inputLevel };
         const StereoPair l = emphasisBand.process(s, emphasisCoefficient);
-        return shaping.blockDc(shaping.shape(
-            { s.left + emphasis * (s.left - l.left), s.right + emphasis * (s.right - l.right) }, curve));
+        return shaping.blockDc(
+            shaping.shape({ s.left + emphasis * (s.left - l.left), s.right + emphasis * (s.right - l.right) }, curve));
     }
 
 private:

@@ -20,7 +20,15 @@ class Zorvida
 {
 public:
     static constexpr std::int32_t catalogId = 30;
-    enum Slot : std::size_t { bits, rate, jitter, filter, output, mix };
+    enum Slot : std::size_t
+    {
+        bits,
+        rate,
+        jitter,
+        filter,
+        output,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "bits", "rate", "jitter", "filter", "output", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Zorvida's slots follow its catalog row");
 

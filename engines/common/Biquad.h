@@ -41,7 +41,7 @@ struct BiquadRequest
 };
 
 inline BiquadRequest limitBiquadRequest(BiquadKind kind, double frequency, double q, double gainDb,
-                                       double sampleRate) noexcept
+                                        double sampleRate) noexcept
 {
     return { kind, std::min(0.45 * sampleRate, std::max(5.0, frequency)), std::min(20.0, std::max(0.2, q)), gainDb,
              sampleRate };

@@ -116,7 +116,7 @@ inline float expOfFloat(float x) noexcept
     const float r2 = r * r;
     const float r4 = r2 * r2;
     const float p = (5.0000001201e-1f + 1.6666665459e-1f * r) + r2 * (4.1665795894e-2f + 8.3334519073e-3f * r)
-        + r4 * (1.3981999507e-3f + 1.9875691500e-4f * r);
+                    + r4 * (1.3981999507e-3f + 1.9875691500e-4f * r);
     return floatFromBits(bitsOf(p * r2 + r + 1.0f) + exponentStep);
 }
 
@@ -127,8 +127,8 @@ inline double logOnePlus(double z) noexcept
     const double z2 = z * z;
     const double z4 = z2 * z2;
     const double p = (3.3333331174e-1 - 2.4999993993e-1 * z) + z2 * (2.0000714765e-1 - 1.6668057665e-1 * z)
-        + z4 * ((1.4249322787e-1 - 1.2420140846e-1 * z) + z2 * (1.1676998740e-1 - 1.1514610310e-1 * z))
-        + z4 * z4 * 7.0376836292e-2;
+                     + z4 * ((1.4249322787e-1 - 1.2420140846e-1 * z) + z2 * (1.1676998740e-1 - 1.1514610310e-1 * z))
+                     + z4 * z4 * 7.0376836292e-2;
     return z + z2 * (z * p - 0.5);
 }
 
@@ -138,7 +138,7 @@ inline float tanhSeries(float x) noexcept
     const float z = x * x;
     const float z2 = z * z;
     const float series = (-3.33332819422e-1f + 1.33314422036e-1f * z)
-        + z2 * (-5.37397155531e-2f + 2.06390887954e-2f * z) + z2 * z2 * -5.70498872745e-3f;
+                         + z2 * (-5.37397155531e-2f + 2.06390887954e-2f * z) + z2 * z2 * -5.70498872745e-3f;
     return series * z * x + x;
 }
 

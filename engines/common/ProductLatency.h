@@ -31,8 +31,9 @@ std::int32_t productLatency(const Product& product) noexcept
     }
     else
     {
-        static_assert(detail::hasLatencyMember<Product>,
-                      "a product whose catalog row names a latency states it: std::int32_t latencySamples() const noexcept");
+        static_assert(
+            detail::hasLatencyMember<Product>,
+            "a product whose catalog row names a latency states it: std::int32_t latencySamples() const noexcept");
         if constexpr (detail::hasLatencyMember<Product>)
         {
             static_assert(

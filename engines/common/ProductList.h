@@ -24,7 +24,8 @@ struct ProductList
     template <typename StandIn>
     static void emplace(Variant<StandIn>& product, std::int32_t catalogId)
     {
-        const bool found = ((Products::catalogId == catalogId ? (product.template emplace<Products>(), true) : false) || ...);
+        const bool found =
+            ((Products::catalogId == catalogId ? (product.template emplace<Products>(), true) : false) || ...);
         if (found)
             return;
         if constexpr (std::is_constructible_v<StandIn, std::int32_t>)

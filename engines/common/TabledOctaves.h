@@ -66,7 +66,7 @@ inline double exp2(double x) noexcept
     const double entry = detail::tables().powers[steps & 31u];
     const auto octaves = static_cast<std::int64_t>(steps << 32) >> 37;
     return doubleFromBits(bitsOf(entry) + static_cast<std::int64_t>(static_cast<std::uint64_t>(octaves) << 52))
-        * polynomial;
+           * polynomial;
 }
 
 // log2 x for a positive, finite, normal float (anything else gives a meaningless number).

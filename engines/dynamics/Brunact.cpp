@@ -45,7 +45,7 @@ void Brunact::process(const float* p, Span span) noexcept
         const float transient = unitClamp((fastLevel - slowLevel) / (sensitivityFloor + slowLevel));
         // Tails below the floor get proportionally less sustain.
         const float tail = unitClamp((slowLevel - fastLevel) / (sensitivityFloor + slowLevel))
-            * unitClamp(slowLevel / sensitivityFloor);
+                           * unitClamp(slowLevel / sensitivityFloor);
         return transient * attackDb + tail * sustainDb;
     };
 

@@ -16,7 +16,15 @@ class Brunact
 {
 public:
     static constexpr std::int32_t catalogId = 6;
-    enum Slot : std::size_t { attack, sustain, sensitivity, length, output, mix };
+    enum Slot : std::size_t
+    {
+        attack,
+        sustain,
+        sensitivity,
+        length,
+        output,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "attack", "sustain", "sensitivity", "length", "output", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Brunact's slots follow its catalog row");
 

@@ -56,8 +56,8 @@ void DynamicsEngine::useBaselineBuild() noexcept
 {
     std::visit(
         [](auto& running) {
-            if constexpr (hasTwoBuilds<std::decay_t<decltype(running)>>)
-                running.useBaselineBuild();
+        if constexpr (hasTwoBuilds<std::decay_t<decltype(running)>>)
+            running.useBaselineBuild();
         },
         product);
 }

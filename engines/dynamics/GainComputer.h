@@ -31,6 +31,9 @@ struct GainCurve
     float slope;
     float kneeWidth;
 
-    float reductionAt(float level) const noexcept { return kneeReduction(levelDb(level) - threshold, slope, kneeWidth); }
+    float reductionAt(float level) const noexcept
+    {
+        return kneeReduction(levelDb(level) - threshold, slope, kneeWidth);
+    }
 };
 } // namespace duzazederu::dynamics

@@ -12,7 +12,8 @@ class LoopBuilds
 {
 public:
     LoopBuilds(Loop fused, Loop baselineLoop) noexcept
-        : baseline(baselineLoop), chosen(fastmath::processorHasFusedMultiplyAdd() ? fused : baselineLoop)
+        : baseline(baselineLoop),
+          chosen(fastmath::processorHasFusedMultiplyAdd() ? fused : baselineLoop)
     {
     }
 

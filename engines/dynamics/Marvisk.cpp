@@ -81,7 +81,8 @@ HALVO_INLINE_INTO_EACH_BUILD void compress(const Marvisk::Controls& c, Marvisk::
         for (std::size_t i = 0; i < n; ++i)
         {
             const float overshoot = levelDb(rms[i]) - c.threshold;
-            const float ratio = 1.25f + 3.75f * (1.0f - fastmath::lanes::exp(-std::max(overshoot, 0.0f) * (1.0f / 18.0f)));
+            const float ratio =
+                1.25f + 3.75f * (1.0f - fastmath::lanes::exp(-std::max(overshoot, 0.0f) * (1.0f / 18.0f)));
             target[i] = kneeReduction(overshoot, ratioSlope(ratio), kneeWidth);
             recoveryCoefficient[i] = followerCoefficient(c.recovery * (1.0f + slowLevel[i]), c.sampleRate);
         }
@@ -116,10 +117,12 @@ HALVO_INLINE_INTO_EACH_BUILD void compress(const Marvisk::Controls& c, Marvisk::
 
         for (std::size_t i = 0; i < n; ++i)
         {
-            smoothers[0] = flushToZero(kept * kept * smoothers[0] + (c.halfStepShare * halfStepL[i] + c.stepShare * stepL[i]),
-                                       flushThreshold1e25Double);
-            smoothers[1] = flushToZero(kept * kept * smoothers[1] + (c.halfStepShare * halfStepR[i] + c.stepShare * stepR[i]),
-                                       flushThreshold1e25Double);
+            smoothers[0] =
+                flushToZero(kept * kept * smoothers[0] + (c.halfStepShare * halfStepL[i] + c.stepShare * stepL[i]),
+                            flushThreshold1e25Double);
+            smoothers[1] =
+                flushToZero(kept * kept * smoothers[1] + (c.halfStepShare * halfStepR[i] + c.stepShare * stepR[i]),
+                            flushThreshold1e25Double);
             const float wetL = static_cast<float>(smoothers[0]) * c.makeup;
             const float wetR = static_cast<float>(smoothers[1]) * c.makeup;
             left[i] = mixed(dry.left[i], wetL, c.mix);

@@ -19,7 +19,17 @@ class Marvisk
 {
 public:
     static constexpr std::int32_t catalogId = 4;
-    enum Slot : std::size_t { drive, threshold, recovery, balance, attack, warmth, output, mix };
+    enum Slot : std::size_t
+    {
+        drive,
+        threshold,
+        recovery,
+        balance,
+        attack,
+        warmth,
+        output,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "drive",  "threshold", "recovery", "balance",
                                                     "attack", "warmth",    "output",   "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Marvisk's slots follow its catalog row");

@@ -16,7 +16,17 @@ class Olvidra
 {
 public:
     static constexpr std::int32_t catalogId = 7;
-    enum Slot : std::size_t { threshold, range, hold, release, attack, hysteresis, expansion, mix };
+    enum Slot : std::size_t
+    {
+        threshold,
+        range,
+        hold,
+        release,
+        attack,
+        hysteresis,
+        expansion,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "threshold", "range",      "hold",      "release",
                                                     "attack",    "hysteresis", "expansion", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Olvidra's slots follow its catalog row");

@@ -17,7 +17,16 @@ class Pestrel
 {
 public:
     static constexpr std::int32_t catalogId = 8;
-    enum Slot : std::size_t { frequency, threshold, range, listen, width, release, mix };
+    enum Slot : std::size_t
+    {
+        frequency,
+        threshold,
+        range,
+        listen,
+        width,
+        release,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "frequency", "threshold", "range", "listen",
                                                     "width",     "release",   "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Pestrel's slots follow its catalog row");

@@ -17,7 +17,17 @@ class Quendra
 {
 public:
     static constexpr std::int32_t catalogId = 3;
-    enum Slot : std::size_t { threshold, ratio, attack, release, sc_hpf, knee, makeup, mix };
+    enum Slot : std::size_t
+    {
+        threshold,
+        ratio,
+        attack,
+        release,
+        sc_hpf,
+        knee,
+        makeup,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "threshold", "ratio", "attack", "release",
                                                     "sc_hpf",    "knee",  "makeup", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Quendra's slots follow its catalog row");

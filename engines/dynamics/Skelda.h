@@ -17,7 +17,17 @@ class Skelda
 {
 public:
     static constexpr std::int32_t catalogId = 10;
-    enum Slot : std::size_t { low_x, high_x, low_threshold, mid_threshold, high_threshold, ratio, makeup, mix };
+    enum Slot : std::size_t
+    {
+        low_x,
+        high_x,
+        low_threshold,
+        mid_threshold,
+        high_threshold,
+        ratio,
+        makeup,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "low_x",          "high_x", "low_threshold", "mid_threshold",
                                                     "high_threshold", "ratio",  "makeup",        "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Skelda's slots follow its catalog row");

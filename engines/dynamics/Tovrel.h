@@ -17,7 +17,16 @@ class Tovrel
 {
 public:
     static constexpr std::int32_t catalogId = 2;
-    enum Slot : std::size_t { input, attack, release, ratio, output, colour, mix };
+    enum Slot : std::size_t
+    {
+        input,
+        attack,
+        release,
+        ratio,
+        output,
+        colour,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "input", "attack", "release", "ratio", "output", "colour", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Tovrel's slots follow its catalog row");
 

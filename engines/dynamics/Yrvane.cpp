@@ -74,8 +74,8 @@ void Yrvane::process(const float* p, Span span) noexcept
         const StereoPair delayed = delayLine[readIndex];
         const std::size_t last = readIndex + window;
         const float loudest = last < length
-            ? peaks.maximum(readIndex, last)
-            : std::max(peaks.maximum(readIndex, length - 1), peaks.maximum(0, last - length));
+                                  ? peaks.maximum(readIndex, last)
+                                  : std::max(peaks.maximum(readIndex, length - 1), peaks.maximum(0, last - length));
 
         const float needed = std::min(ceilingGain / std::max(loudest * inputGain, 1e-20f), 1.0f);
         if (limiterGain > needed)

@@ -21,7 +21,14 @@ class Yrvane
 {
 public:
     static constexpr std::int32_t catalogId = 9;
-    enum Slot : std::size_t { ceiling, lookahead, release, input, mix };
+    enum Slot : std::size_t
+    {
+        ceiling,
+        lookahead,
+        release,
+        input,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "ceiling", "lookahead", "release", "input", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Yrvane's slots follow its catalog row");
 

@@ -17,7 +17,15 @@ class Zeltane
 {
 public:
     static constexpr std::int32_t catalogId = 5;
-    enum Slot : std::size_t { crush, attack, sustain, blend, tone, output };
+    enum Slot : std::size_t
+    {
+        crush,
+        attack,
+        sustain,
+        blend,
+        tone,
+        output
+    };
     static constexpr const char* parameterIds[] = { "crush", "attack", "sustain", "blend", "tone", "output" };
     static_assert(hasParameters(catalogId, parameterIds), "Zeltane's slots follow its catalog row");
 

@@ -23,10 +23,20 @@ public:
 
     enum Slot : std::size_t
     {
-        output, attack, decay, sustain, release, pitch, drop, dropdecay, glide, drive, click
+        output,
+        attack,
+        decay,
+        sustain,
+        release,
+        pitch,
+        drop,
+        dropdecay,
+        glide,
+        drive,
+        click
     };
-    static constexpr const char* parameterIds[] = { "output", "attack", "decay", "sustain", "release", "pitch",
-                                                    "drop", "dropdecay", "glide", "drive", "click" };
+    static constexpr const char* parameterIds[] = { "output", "attack",    "decay", "sustain", "release", "pitch",
+                                                    "drop",   "dropdecay", "glide", "drive",   "click" };
     static_assert(hasParameters(catalogId, parameterIds), "Abrivo's slots follow its catalog row");
 
     static constexpr bool monophonic = true;

@@ -22,7 +22,8 @@ struct EnvelopeRates
 class EnvelopeRateCache
 {
 public:
-    EnvelopeRates rates(float attackTime, float decayTime, float sustainLevel, float releaseTime, double sampleRate) noexcept
+    EnvelopeRates rates(float attackTime, float decayTime, float sustainLevel, float releaseTime,
+                        double sampleRate) noexcept
     {
         const double sr = sampleRate;
         return {
@@ -79,9 +80,7 @@ inline bool advanceEnvelope(Voice& voice, const EnvelopeRates& rates) noexcept
             }
             break;
         }
-        case sustain:
-            level = rates.sustain;
-            break;
+        case sustain: level = rates.sustain; break;
         default: // release
             level *= rates.releaseFactor;
             return level >= envelopeFloor;

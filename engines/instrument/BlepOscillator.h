@@ -13,10 +13,7 @@ namespace duzazederu::instrument
 struct BlepOscillator
 {
     // dt = f / sr held to [1e-7, 0.45], so a step never spans more than one increment per side.
-    static double clampIncrement(double increment) noexcept
-    {
-        return std::clamp(increment, 0.0000001, 0.45);
-    }
+    static double clampIncrement(double increment) noexcept { return std::clamp(increment, 0.0000001, 0.45); }
 
     static double residual(double t, double dt) noexcept
     {

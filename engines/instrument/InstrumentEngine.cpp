@@ -36,10 +36,10 @@ InstrumentEngine::InstrumentEngine(std::int32_t catalogId) : parameters(buildIns
     Products::emplace(product, catalogId);
     std::visit(
         [this](const auto& chosen) {
-            using Instrument = std::decay_t<decltype(chosen)>;
-            monophonic = Instrument::monophonic;
-            if constexpr (Instrument::renderPath == RenderPath::voiceBatch)
-                voiceBatch = std::make_unique<VoiceBatch>();
+        using Instrument = std::decay_t<decltype(chosen)>;
+        monophonic = Instrument::monophonic;
+        if constexpr (Instrument::renderPath == RenderPath::voiceBatch)
+            voiceBatch = std::make_unique<VoiceBatch>();
         },
         product);
 }
@@ -123,7 +123,8 @@ void InstrumentEngine::updateFrameSettings(Instrument& chosen, const float* p) n
     frameValid = true;
 }
 
-std::size_t InstrumentEngine::advanceVoice(std::size_t slot, std::size_t frames, double* frequencies, float* levels) noexcept
+std::size_t InstrumentEngine::advanceVoice(std::size_t slot, std::size_t frames, double* frequencies,
+                                           float* levels) noexcept
 {
     Voice& voice = voices[slot];
     const double highest = 0.44 * sr;

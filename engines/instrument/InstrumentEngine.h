@@ -11,11 +11,11 @@
 #include "VoiceBatch.h"
 #include "VoicePool.h"
 #include "Wistrel.h"
+#include "catalog/Catalog.h"
 #include "engines/common/EngineContract.h"
 #include "engines/common/LastValueCache.h"
 #include "engines/common/ParameterIntake.h"
 #include "engines/common/ProductList.h"
-#include "catalog/Catalog.h"
 
 #include <array>
 #include <cstddef>

@@ -69,10 +69,10 @@ void Tamrask::renderVoice(Voice& voice, std::size_t slot, const double* frequenc
     for (std::size_t i = 0; i < frames; ++i)
     {
         const double frequency = frequencies[i];
-        const float lower =
-            BlepOscillator::next(lowerPhase, BlepOscillator::clampIncrement(frequency * lowerIncrementScales[i]), width, blend);
-        const float upper =
-            BlepOscillator::next(upperPhase, BlepOscillator::clampIncrement(frequency * upperIncrementScales[i]), width, blend);
+        const float lower = BlepOscillator::next(
+            lowerPhase, BlepOscillator::clampIncrement(frequency * lowerIncrementScales[i]), width, blend);
+        const float upper = BlepOscillator::next(
+            upperPhase, BlepOscillator::clampIncrement(frequency * upperIncrementScales[i]), width, blend);
         const float mix = (lower + upper) * 0.5f;
 
         const double octaves = keyOctaves + static_cast<double>(levels[i]) * filterEnvelope;

@@ -6,8 +6,8 @@
 #include "Voice.h"
 #include "VoiceBatch.h"
 #include "VoicePool.h"
-#include "engines/common/LastValueCache.h"
 #include "catalog/Catalog.h"
+#include "engines/common/LastValueCache.h"
 
 #include <array>
 #include <cstddef>
@@ -27,12 +27,25 @@ public:
 
     enum Slot : std::size_t
     {
-        output, attack, decay, sustain, release, shape, detune, pulse, cutoff, resonance, filterenv, tracking,
-        lforate, lfodepth, spread
+        output,
+        attack,
+        decay,
+        sustain,
+        release,
+        shape,
+        detune,
+        pulse,
+        cutoff,
+        resonance,
+        filterenv,
+        tracking,
+        lforate,
+        lfodepth,
+        spread
     };
-    static constexpr const char* parameterIds[] = { "output", "attack", "decay", "sustain", "release", "shape",
-                                                    "detune", "pulse", "cutoff", "resonance", "filterenv",
-                                                    "tracking", "lforate", "lfodepth", "spread" };
+    static constexpr const char* parameterIds[] = { "output",    "attack",   "decay",   "sustain",  "release",
+                                                    "shape",     "detune",   "pulse",   "cutoff",   "resonance",
+                                                    "filterenv", "tracking", "lforate", "lfodepth", "spread" };
     static_assert(hasParameters(catalogId, parameterIds), "Tamrask's slots follow its catalog row");
 
     static constexpr bool monophonic = false;

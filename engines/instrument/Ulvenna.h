@@ -4,9 +4,9 @@
 #include "RenderPath.h"
 #include "StateVariableFilter.h"
 #include "Voice.h"
+#include "catalog/Catalog.h"
 #include "engines/common/FastMath.h"
 #include "engines/common/LastValueCache.h"
-#include "catalog/Catalog.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,11 +25,23 @@ public:
 
     enum Slot : std::size_t
     {
-        output, attack, decay, sustain, release, shape, pulse, sub, cutoff, resonance, filterenv, glide, drive
+        output,
+        attack,
+        decay,
+        sustain,
+        release,
+        shape,
+        pulse,
+        sub,
+        cutoff,
+        resonance,
+        filterenv,
+        glide,
+        drive
     };
-    static constexpr const char* parameterIds[] = { "output", "attack", "decay", "sustain", "release",
-                                                    "shape", "pulse", "sub", "cutoff", "resonance",
-                                                    "filterenv", "glide", "drive" };
+    static constexpr const char* parameterIds[] = { "output",    "attack", "decay", "sustain", "release",
+                                                    "shape",     "pulse",  "sub",   "cutoff",  "resonance",
+                                                    "filterenv", "glide",  "drive" };
     static_assert(hasParameters(catalogId, parameterIds), "Ulvenna's slots follow its catalog row");
 
     static constexpr bool monophonic = true;

@@ -141,8 +141,8 @@ void Varnisk::renderGroup(VoicePool& voices, VoiceBatch& batch, std::size_t firs
     double second[slots][width];
     double unmodulated[slots][width];
     // One carrier's sines for both sub-steps of a frame; advanceCarrier then moves its phases on by the frame.
-    auto carrier = [&](std::size_t op, std::size_t frame, double index, const double (&frameTurns)[width],
-                       const double (&modulator)[width], double (&out)[width]) {
+    auto carrier = [&](std::size_t op, std::size_t frame, double index, const double(&frameTurns)[width],
+                       const double(&modulator)[width], double(&out)[width]) {
         if (!steadyPitch)
             takeIncrement(op, frame);
         double depth[width];

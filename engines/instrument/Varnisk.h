@@ -31,11 +31,26 @@ public:
 
     enum Slot : std::size_t
     {
-        output, attack, decay, sustain, release, ratio1, ratio2, ratio3, ratio4, index2, index3, index4, feedback,
-        algorithm, moddecay, modsustain
+        output,
+        attack,
+        decay,
+        sustain,
+        release,
+        ratio1,
+        ratio2,
+        ratio3,
+        ratio4,
+        index2,
+        index3,
+        index4,
+        feedback,
+        algorithm,
+        moddecay,
+        modsustain
     };
-    static constexpr const char* parameterIds[] = { "output", "attack", "decay", "sustain", "release", "ratio1",
-                                                    "ratio2", "ratio3", "ratio4", "index2", "index3", "index4",
+    static constexpr const char* parameterIds[] = { "output",   "attack",    "decay",    "sustain",
+                                                    "release",  "ratio1",    "ratio2",   "ratio3",
+                                                    "ratio4",   "index2",    "index3",   "index4",
                                                     "feedback", "algorithm", "moddecay", "modsustain" };
     static_assert(hasParameters(catalogId, parameterIds), "Varnisk's slots follow its catalog row");
 

@@ -26,11 +26,11 @@ struct Voice
     std::int32_t drumKind = 0;
     bool gate = false;
     std::uint64_t stamp = 0;
-    double pitch = 60.0;     // MIDI note units, fractional while gliding
-    double age = 0.0;        // seconds since the trigger
+    double pitch = 60.0; // MIDI note units, fractional while gliding
+    double age = 0.0;    // seconds since the trigger
     float velocity = 0.0f;
-    float level = 0.0f;      // amplitude envelope output
-    double feedback = 0.0;   // last output of the FM feedback operator
+    float level = 0.0f;          // amplitude envelope output
+    double feedback = 0.0;       // last output of the FM feedback operator
     double modulatorDecay = 1.0; // exp(-age / moddecay), the decaying part of the FM modulator envelope
     std::array<float, 2> filterState {};
     float noiseLowpass = 0.0f;

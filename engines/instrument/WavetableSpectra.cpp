@@ -14,8 +14,7 @@ double SpectralTables::amplitude(std::size_t family, std::size_t frame, std::siz
     const auto h = static_cast<double>(k);
     switch (family)
     {
-        case 0:
-            return std::pow(1.0 / h, 1.2 + 0.45 * j) * (1.0 + 0.35 * std::cos((0.6 + 0.3 * j) * h));
+        case 0: return std::pow(1.0 / h, 1.2 + 0.45 * j) * (1.0 + 0.35 * std::cos((0.6 + 0.3 * j) * h));
         case 1:
             return (k % 2 == 1 ? 1.0 : 0.12) * std::exp(-h / (8.0 + 14.0 * j)) / std::sqrt(h)
                    * (0.6 + 0.4 * std::cos(0.7 * h + j));

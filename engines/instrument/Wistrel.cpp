@@ -88,8 +88,8 @@ void Wistrel::beginSpan(const float* p, const double* lfoSines, std::size_t coun
         frameWeights[i] = static_cast<float>(spread - (upper ? 1.0 : 0.0));
     }
 
-    filterGain = static_cast<float>(
-        filterGains.get(p[cutoff], [this](double fc) { return StateVariableFilter::gain(fc, sr); }));
+    filterGain =
+        static_cast<float>(filterGains.get(p[cutoff], [this](double fc) { return StateVariableFilter::gain(fc, sr); }));
     filterResonance = p[resonance];
 }
 
@@ -102,7 +102,8 @@ void Wistrel::render(VoicePool& voices, VoiceBatch& batch) noexcept
     }
 }
 
-void Wistrel::renderVoice(Voice& voice, std::size_t slot, const double* frequencies, float* out, std::size_t count) noexcept
+void Wistrel::renderVoice(Voice& voice, std::size_t slot, const double* frequencies, float* out,
+                          std::size_t count) noexcept
 {
     const StateVariableFilter::Coefficients filter = StateVariableFilter::coefficients(filterGain, filterResonance);
     LastValueCache<double, MipChoice>& mipCache = mips[slot];
@@ -127,8 +128,8 @@ void Wistrel::renderVoice(Voice& voice, std::size_t slot, const double* frequenc
         auto familyTable = [&](const float* samples) {
             return crossfade(frame, samples, SpectralTables::frameStride, frameWeight);
         };
-        const float x = crossfade(familyTable, tables.table(family, frameIndex, mip.lower), SpectralTables::familyStride,
-                                  familyWeight);
+        const float x = crossfade(familyTable, tables.table(family, frameIndex, mip.lower),
+                                  SpectralTables::familyStride, familyWeight);
         advancePhase(phase, frequency * secondsPerSample);
         out[i] = StateVariableFilter::lowpass(state, x, filter);
     }

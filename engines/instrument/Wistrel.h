@@ -6,8 +6,8 @@
 #include "VoiceBatch.h"
 #include "VoicePool.h"
 #include "WavetableSpectra.h"
-#include "engines/common/LastValueCache.h"
 #include "catalog/Catalog.h"
+#include "engines/common/LastValueCache.h"
 
 #include <array>
 #include <cstddef>
@@ -34,11 +34,23 @@ public:
 
     enum Slot : std::size_t
     {
-        output, attack, decay, sustain, release, table, position, warp, cutoff, resonance, scanrate, scandepth
+        output,
+        attack,
+        decay,
+        sustain,
+        release,
+        table,
+        position,
+        warp,
+        cutoff,
+        resonance,
+        scanrate,
+        scandepth
     };
-    static constexpr const char* parameterIds[] = { "output", "attack", "decay", "sustain", "release", "table",
-                                                    "position", "warp", "cutoff", "resonance", "scanrate",
-                                                    "scandepth" };
+    static constexpr const char* parameterIds[] = {
+        "output",   "attack", "decay",  "sustain",   "release",  "table",
+        "position", "warp",   "cutoff", "resonance", "scanrate", "scandepth"
+    };
     static_assert(hasParameters(catalogId, parameterIds), "Wistrel's slots follow its catalog row");
 
     static constexpr bool monophonic = false;
@@ -57,7 +69,8 @@ public:
 
 private:
     // The voice's samples for the frames it sounds.
-    void renderVoice(Voice& voice, std::size_t slot, const double* frequencies, float* out, std::size_t frames) noexcept;
+    void renderVoice(Voice& voice, std::size_t slot, const double* frequencies, float* out,
+                     std::size_t frames) noexcept;
 
     double sr = 48000.0;
     double secondsPerSample = 1.0 / 48000.0;

@@ -17,7 +17,16 @@ class Aldrune
 {
 public:
     static constexpr std::int32_t catalogId = 31;
-    enum Slot : std::size_t { size, decay, predelay, damping, diffusion, width, mix };
+    enum Slot : std::size_t
+    {
+        size,
+        decay,
+        predelay,
+        damping,
+        diffusion,
+        width,
+        mix
+    };
     static constexpr const char* parameterIds[] = {
         "size", "decay", "predelay", "damping", "diffusion", "width", "mix"
     };

@@ -21,10 +21,18 @@ class Brevisk
 {
 public:
     static constexpr std::int32_t catalogId = 32;
-    enum Slot : std::size_t { decay, diffusion, predelay, damping, modulation, width, mix };
-    static constexpr const char* parameterIds[] = {
-        "decay", "diffusion", "predelay", "damping", "modulation", "width", "mix"
+    enum Slot : std::size_t
+    {
+        decay,
+        diffusion,
+        predelay,
+        damping,
+        modulation,
+        width,
+        mix
     };
+    static constexpr const char* parameterIds[] = { "decay",      "diffusion", "predelay", "damping",
+                                                    "modulation", "width",     "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Brevisk's slots follow its catalog row");
 
     void prepare(double sampleRate);

@@ -19,7 +19,16 @@ class Corvane
 {
 public:
     static constexpr std::int32_t catalogId = 33;
-    enum Slot : std::size_t { tension, decay, tone, dispersion, drive, width, mix };
+    enum Slot : std::size_t
+    {
+        tension,
+        decay,
+        tone,
+        dispersion,
+        drive,
+        width,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "tension", "decay", "tone", "dispersion", "drive", "width", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Corvane's slots follow its catalog row");
 

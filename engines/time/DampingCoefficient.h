@@ -18,9 +18,8 @@ public:
 
     float forCorner(float cornerHz) noexcept
     {
-        return coefficients.get(cornerHz, [this](float corner) {
-            return onePoleCoefficient(static_cast<double>(corner), rate);
-        });
+        return coefficients.get(cornerHz,
+                                [this](float corner) { return onePoleCoefficient(static_cast<double>(corner), rate); });
     }
 
 private:

@@ -21,7 +21,16 @@ class Delvaro
 {
 public:
     static constexpr std::int32_t catalogId = 34;
-    enum Slot : std::size_t { size, earlylate, damping, decay, predelay, width, mix };
+    enum Slot : std::size_t
+    {
+        size,
+        earlylate,
+        damping,
+        decay,
+        predelay,
+        width,
+        mix
+    };
     static constexpr const char* parameterIds[] = {
         "size", "earlylate", "damping", "decay", "predelay", "width", "mix"
     };

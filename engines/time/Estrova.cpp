@@ -63,10 +63,10 @@ StereoPair Estrova::process(const float* p, StereoPair in) noexcept
     }
 
     const auto samples = [this](double milliseconds) { return millisecondsToSamples(milliseconds, rate); };
-    const float oL = allPass(diffusers[1], samples(4.3), 0.55f,
-                             allPass(diffusers[0], samples(12.7), 0.65f, sumLevel * sums.left));
-    const float oR = allPass(diffusers[3], samples(5.3), 0.55f,
-                             allPass(diffusers[2], samples(14.7), 0.65f, sumLevel * sums.right));
+    const float oL =
+        allPass(diffusers[1], samples(4.3), 0.55f, allPass(diffusers[0], samples(12.7), 0.65f, sumLevel * sums.left));
+    const float oR =
+        allPass(diffusers[3], samples(5.3), 0.55f, allPass(diffusers[2], samples(14.7), 0.65f, sumLevel * sums.right));
     return widen(oL, oR, p[width]);
 }
 } // namespace duzazederu

@@ -20,7 +20,16 @@ class Estrova
 {
 public:
     static constexpr std::int32_t catalogId = 35;
-    enum Slot : std::size_t { size, decay, modulation, width, damping, predelay, mix };
+    enum Slot : std::size_t
+    {
+        size,
+        decay,
+        modulation,
+        width,
+        damping,
+        predelay,
+        mix
+    };
     static constexpr const char* parameterIds[] = {
         "size", "decay", "modulation", "width", "damping", "predelay", "mix"
     };

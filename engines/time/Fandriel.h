@@ -19,7 +19,16 @@ class Fandriel
 {
 public:
     static constexpr std::int32_t catalogId = 36;
-    enum Slot : std::size_t { time, feedback, age, tone, wow, width, mix };
+    enum Slot : std::size_t
+    {
+        time,
+        feedback,
+        age,
+        tone,
+        wow,
+        width,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "time", "feedback", "age", "tone", "wow", "width", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Fandriel's slots follow its catalog row");
 

@@ -18,7 +18,16 @@ class Glosvar
 {
 public:
     static constexpr std::int32_t catalogId = 37;
-    enum Slot : std::size_t { time, feedback, colour, tone, noise, width, mix };
+    enum Slot : std::size_t
+    {
+        time,
+        feedback,
+        colour,
+        tone,
+        noise,
+        width,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "time", "feedback", "colour", "tone", "noise", "width", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Glosvar's slots follow its catalog row");
 

@@ -20,12 +20,25 @@ public:
     static constexpr std::int32_t catalogId = 39;
     enum Slot : std::size_t
     {
-        time1, gain1, pan1, time2, gain2, pan2, time3, gain3, pan3, time4, gain4, pan4, feedback, damping, mix
+        time1,
+        gain1,
+        pan1,
+        time2,
+        gain2,
+        pan2,
+        time3,
+        gain3,
+        pan3,
+        time4,
+        gain4,
+        pan4,
+        feedback,
+        damping,
+        mix
     };
-    static constexpr const char* parameterIds[] = {
-        "time1", "gain1", "pan1", "time2", "gain2", "pan2", "time3", "gain3", "pan3", "time4", "gain4", "pan4",
-        "feedback", "damping", "mix"
-    };
+    static constexpr const char* parameterIds[] = { "time1", "gain1", "pan1",     "time2",   "gain2",
+                                                    "pan2",  "time3", "gain3",    "pan3",    "time4",
+                                                    "gain4", "pan4",  "feedback", "damping", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Jendrel's slots follow its catalog row");
 
     void prepare(double sampleRate);

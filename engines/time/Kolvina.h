@@ -18,7 +18,16 @@ class Kolvina
 {
 public:
     static constexpr std::int32_t catalogId = 40;
-    enum Slot : std::size_t { shift, decay, feedback, damping, size, width, mix };
+    enum Slot : std::size_t
+    {
+        shift,
+        decay,
+        feedback,
+        damping,
+        size,
+        width,
+        mix
+    };
     static constexpr const char* parameterIds[] = { "shift", "decay", "feedback", "damping", "size", "width", "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Kolvina's slots follow its catalog row");
 

@@ -4,7 +4,6 @@
 #include "engines/common/ProductLatency.h"
 #include "engines/common/SampleRate.h"
 
-
 namespace duzazederu
 {
 namespace
@@ -43,7 +42,8 @@ void runSpan(TimeStandIn& standIn, float* left, float* right, std::int32_t frame
 } // namespace
 
 TimeEngine::TimeEngine(std::int32_t catalogId)
-    : parameters(buildTimeDescriptor(catalogId)), ofThisFamily(familyOf(catalogId) == Family::time)
+    : parameters(buildTimeDescriptor(catalogId)),
+      ofThisFamily(familyOf(catalogId) == Family::time)
 {
     TimeProducts::emplace(running, catalogId);
 }

@@ -1,6 +1,5 @@
 #include "TimeStandIn.h"
 
-
 namespace duzazederu
 {
 TimeStandIn::TimeStandIn(std::int32_t catalogId)

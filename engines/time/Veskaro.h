@@ -22,7 +22,16 @@ class Veskaro
 {
 public:
     static constexpr std::int32_t catalogId = 38;
-    enum Slot : std::size_t { timeL, timeR, feedback, crossfeed, damping, width, mix };
+    enum Slot : std::size_t
+    {
+        timeL,
+        timeR,
+        feedback,
+        crossfeed,
+        damping,
+        width,
+        mix
+    };
     static constexpr const char* parameterIds[] = {
         "timeL", "timeR", "feedback", "crossfeed", "damping", "width", "mix"
     };

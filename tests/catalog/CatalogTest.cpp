@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,7 +92,7 @@ bool isIdentifier(const std::string& id)
 
 const std::set<std::string>& allowedUnits()
 {
-    static const std::set<std::string> units { "",  "dB", "Hz",  "s", "ms",  ":1",   "%",    "st",
+    static const std::set<std::string> units { "",  "dB",  "Hz",  "s", "ms",  ":1",   "%",    "st",
                                                "Q", "rad", "oct", "x", "deg", "cent", "unit", "ips" };
     return units;
 }
@@ -304,8 +304,7 @@ TEST_P(CatalogProduct, FollowsItsFamilyLayout)
 
     switch (row.family)
     {
-        case Family::dynamics:
-            break;
+        case Family::dynamics: break;
         case Family::time:
             // The final dry/wet stage reads the last value as "mix".
             ASSERT_GE(n, 1);
@@ -401,9 +400,17 @@ TEST(CatalogFamily, EachBuilderAnswersForeignIdsWithItsOwnFallback)
         std::vector<ParameterRow> parameters;
     };
     const Case cases[] = {
-        { buildTimeDescriptor, 20, "Time / Space", "Unsupported ID", 0xFF9BADAFu,
+        { buildTimeDescriptor,
+          20,
+          "Time / Space",
+          "Unsupported ID",
+          0xFF9BADAFu,
           { { "mix", "Mix", 0.0f, 1.0f, 0.35f, "" } } },
-        { buildColourDescriptor, 40, "Unknown", "UNSUPPORTED", 0xFF414748u,
+        { buildColourDescriptor,
+          40,
+          "Unknown",
+          "UNSUPPORTED",
+          0xFF414748u,
           { { "output", "Output", -24.0f, 12.0f, 0.0f, "dB" }, { "mix", "Mix", 0.0f, 1.0f, 1.0f, "" } } },
         { buildDynamicsDescriptor, 38, "Dynamics / EQ", "Unsupported catalog ID: bypass", 0xFFB7BAC0u, {} },
         { buildDynamicsDescriptor, 0, "Dynamics / EQ", "Unsupported catalog ID: bypass", 0xFFB7BAC0u, {} },
@@ -521,7 +528,8 @@ TEST(CatalogTraits, UnknownIdsTakeTheTraitsOfTheFamilyTheyFallTo)
 
 // A product's named slots are checked against its row when the product compiles.
 static_assert(hasParameters(38, { "timeL", "timeR", "feedback", "crossfeed", "damping", "width", "mix" }));
-static_assert(!hasParameters(38, { "timeR", "timeL", "feedback", "crossfeed", "damping", "width", "mix" }), "order counts");
+static_assert(!hasParameters(38, { "timeR", "timeL", "feedback", "crossfeed", "damping", "width", "mix" }),
+              "order counts");
 static_assert(!hasParameters(38, { "timeL", "timeR", "feedback", "crossfeed", "damping", "width" }), "count counts");
 static_assert(!hasParameters(0, { "mix" }), "an unknown id has no row");
 } // namespace

@@ -9,10 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static halvo::Processor* processor = []
-    {
-        const auto* cabinet = std::find_if(std::begin(duzazederu::catalog::products), std::end(duzazederu::catalog::products),
-                                           [](const auto& product) { return product.traits.cabinetResponse; });
+    static halvo::Processor* processor = [] {
+        const auto* cabinet =
+            std::find_if(std::begin(duzazederu::catalog::products), std::end(duzazederu::catalog::products),
+                         [](const auto& product) { return product.traits.cabinetResponse; });
         auto* p = new halvo::Processor(cabinet->id);
         p->prepareToPlay(48000.0, 64);
         return p;

@@ -1,6 +1,6 @@
+#include "tools/render/Render.h"
 #include "plugin/ProcessorFactory.h"
 #include "tools/render/Command.h"
-#include "tools/render/Render.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -138,10 +138,10 @@ TEST(Render, MidiNotesSoundFromTheirSampleThroughTheTempoMap)
     juce::MidiMessageSequence tempo, notes;
     tempo.addEvent(juce::MidiMessage::tempoMetaEvent(500000), 0);
     tempo.addEvent(juce::MidiMessage::tempoMetaEvent(1000000), 1920);
-    notes.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 960);   // beat 1 at 120 bpm: 0.5 s
-    notes.addEvent(juce::MidiMessage::noteOff(1, 60), 1440);       // 0.75 s
-    notes.addEvent(juce::MidiMessage::noteOn(1, 64, 1.0f), 2880);  // beat 3: 1 s + 1 s at 60 bpm = 2 s
-    notes.addEvent(juce::MidiMessage::noteOff(1, 64), 3360);       // 2.5 s
+    notes.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 960);  // beat 1 at 120 bpm: 0.5 s
+    notes.addEvent(juce::MidiMessage::noteOff(1, 60), 1440);      // 0.75 s
+    notes.addEvent(juce::MidiMessage::noteOn(1, 64, 1.0f), 2880); // beat 3: 1 s + 1 s at 60 bpm = 2 s
+    notes.addEvent(juce::MidiMessage::noteOff(1, 64), 3360);      // 2.5 s
     juce::MidiFile file;
     file.setTicksPerQuarterNote(960);
     file.addTrack(tempo);
@@ -158,8 +158,7 @@ TEST(Render, MidiNotesSoundFromTheirSampleThroughTheTempoMap)
     Processor processor(55, std::make_unique<GateEngine>());
     processor.prepareToPlay(rate, 512);
     const auto output = renderInstrument(processor, *sequence, rate, 512, 3 * 48000);
-    const auto onsetAfter = [&](int from)
-    {
+    const auto onsetAfter = [&](int from) {
         for (int i = from; i < output.getNumSamples(); ++i)
             if (output.getSample(0, i) > 0.5f)
                 return i;
@@ -173,7 +172,8 @@ TEST(Render, MidiNotesSoundFromTheirSampleThroughTheTempoMap)
 
 struct CommandFixture : ::testing::Test
 {
-    CommandFixture() : folder(juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("halvo-render", ""))
+    CommandFixture()
+        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("halvo-render", ""))
     {
         folder.createDirectory();
         writeWav("in.wav", 2, 4800);
@@ -186,7 +186,8 @@ struct CommandFixture : ::testing::Test
     {
         auto stream = folder.getChildFile(name).createOutputStream();
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), rate, static_cast<unsigned>(channels), 16, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            wav.createWriterFor(stream.get(), rate, static_cast<unsigned>(channels), 16, {}, 0));
         stream.release();
         writer->writeFromAudioSampleBuffer(noise(channels, frames, 3), 0, frames);
     }
@@ -208,14 +209,17 @@ struct CommandFixture : ::testing::Test
 TEST_F(CommandFixture, ListsTheCatalogAndAProductsParameters)
 {
     EXPECT_EQ(run({ "--list" }), 0);
-    EXPECT_NE(out.str().find("38  Veskaro    time       Free-time crossed stereo echo"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("38  Veskaro    time       Free-time crossed stereo echo"), std::string::npos)
+        << out.str();
     EXPECT_EQ(run({ "--product", "veskaro", "--list" }), 0);
-    EXPECT_NE(out.str().find("timeL           Time L                  1 to 2000, default 300 ms"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("timeL           Time L                  1 to 2000, default 300 ms"), std::string::npos)
+        << out.str();
 }
 
 TEST_F(CommandFixture, RendersInTheInputsFormatWithItsTail)
 {
-    ASSERT_EQ(run({ "--product", "VESKARO", "--set", "mix=1", "--tail", "0.5", "--quiet", "@in.wav", "@out.wav" }), 0) << err.str();
+    ASSERT_EQ(run({ "--product", "VESKARO", "--set", "mix=1", "--tail", "0.5", "--quiet", "@in.wav", "@out.wav" }), 0)
+        << err.str();
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(folder.getChildFile("out.wav")));
@@ -229,7 +233,12 @@ TEST_F(CommandFixture, RendersInTheInputsFormatWithItsTail)
 
 TEST_F(CommandFixture, BadInputGetsOneLineAndLeavesNoFile)
 {
-    struct Case { juce::StringArray arguments; int code; const char* message; };
+    struct Case
+    {
+        juce::StringArray arguments;
+        int code;
+        const char* message;
+    };
     const Case cases[] = {
         { { "--product", "38", "@missing.wav", "@out.wav" }, 1, "cannot read" },
         { { "--product", "38", "@junk.wav", "@out.wav" }, 1, "not a WAV, AIFF or FLAC file" },

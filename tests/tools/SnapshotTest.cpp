@@ -1,5 +1,5 @@
-#include "plugin/ProcessorFactory.h"
 #include "tools/snapshot/Snapshot.h"
+#include "plugin/ProcessorFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ TEST(Snapshot, VeskaroShowsItsTitleKnobsAndMeters)
     ASSERT_EQ(image.getWidth(), 1100);
     ASSERT_EQ(image.getHeight(), 797);
 
-    EXPECT_GT(brightPixels(image, { 55, 30, 400, 48 }), 200);     // "Halvo / VESKARO"
-    EXPECT_EQ(brightPixels(image, { 400, 160, 100, 40 }), 0);     // beside the illustration: the dark strip
+    EXPECT_GT(brightPixels(image, { 55, 30, 400, 48 }), 200); // "Halvo / VESKARO"
+    EXPECT_EQ(brightPixels(image, { 400, 160, 100, 40 }), 0); // beside the illustration: the dark strip
     // The first knob's cap is a light grey disc where the plate is blue.
     const auto cap = image.getPixelAt(160, 379);
     EXPECT_LT(cap.getSaturation(), 0.15f);
@@ -60,7 +60,8 @@ TEST(SnapshotCommand, WritesThePngItWasAskedFor)
     const auto folder = juce::File::createTempFile("snapshots");
     folder.createDirectory();
     const auto png = folder.getChildFile("38-veskaro.png");
-    const CommandRun run({ "--product", "Veskaro", "--width", "880", "--set", "timeL=640", "--input-db", "-6", png.getFullPathName() });
+    const CommandRun run(
+        { "--product", "Veskaro", "--width", "880", "--set", "timeL=640", "--input-db", "-6", png.getFullPathName() });
     EXPECT_EQ(run.code, 0) << run.err.str();
     const auto image = juce::ImageFileFormat::loadFrom(png);
     EXPECT_EQ(image.getWidth(), 880);
@@ -70,7 +71,12 @@ TEST(SnapshotCommand, WritesThePngItWasAskedFor)
 
 TEST(SnapshotCommand, RefusesWhatItCannotDraw)
 {
-    struct Case { juce::StringArray arguments; int code; const char* message; };
+    struct Case
+    {
+        juce::StringArray arguments;
+        int code;
+        const char* message;
+    };
     const Case cases[] = {
         { { "--product", "99", "out.png" }, 1, "no product has catalog id 99" },
         { { "--product", "Nobody", "out.png" }, 1, "no product is called 'Nobody'" },

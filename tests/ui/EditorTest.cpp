@@ -30,7 +30,11 @@ juce::Button* visibleButton(juce::Component& editor, const juce::String& text)
 
 struct OpenEditor
 {
-    explicit OpenEditor(std::int32_t id) : processor(halvo::makeProcessor(id)), editor(std::make_unique<Editor>(*processor)) {}
+    explicit OpenEditor(std::int32_t id)
+        : processor(halvo::makeProcessor(id)),
+          editor(std::make_unique<Editor>(*processor))
+    {
+    }
     ~OpenEditor() { editor.reset(); }
 
     std::vector<juce::Slider*> sliders() { return childrenOfType<juce::Slider>(*editor); }
@@ -42,8 +46,14 @@ struct OpenEditor
 
 TEST(Editor, WindowFollowsTheFaceplateAndResizesWithinLimits)
 {
-    struct Case { std::int32_t id; int height; };
-    const Case cases[] = { { 38, 797 }, { 60, 981 }, { 12, 779 }, { 53, 591 } }; // sections' bottom + 45, or + 125 with a keyboard
+    struct Case
+    {
+        std::int32_t id;
+        int height;
+    };
+    const Case cases[] = {
+        { 38, 797 }, { 60, 981 }, { 12, 779 }, { 53, 591 }
+    }; // sections' bottom + 45, or + 125 with a keyboard
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.id);
@@ -115,8 +125,13 @@ TEST(Editor, EachProductGetsItsOwnControls)
 
 TEST(Editor, TextColourFollowsTheFaceplateBrightness)
 {
-    struct Case { std::int32_t id; juce::Colour ink; };
-    const Case cases[] = { { 8, juce::Colour(0xff1c2524) }, { 9, juce::Colour(0xfffffff0) } }; // light Pestrel, dark Yrvane
+    struct Case
+    {
+        std::int32_t id;
+        juce::Colour ink;
+    };
+    const Case cases[] = { { 8, juce::Colour(0xff1c2524) },
+                           { 9, juce::Colour(0xfffffff0) } }; // light Pestrel, dark Yrvane
     for (const auto& c : cases)
     {
         OpenEditor open(c.id);
@@ -129,10 +144,19 @@ TEST(Editor, TextColourFollowsTheFaceplateBrightness)
 // Counts the change gestures and values the host hears about.
 struct HostEars : juce::AudioProcessorListener
 {
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override { events.push_back("set " + juce::String(index)); }
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
+    {
+        events.push_back("set " + juce::String(index));
+    }
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override { events.push_back("begin " + juce::String(index)); }
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override { events.push_back("end " + juce::String(index)); }
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
+    {
+        events.push_back("begin " + juce::String(index));
+    }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
+    {
+        events.push_back("end " + juce::String(index));
+    }
     std::vector<juce::String> events;
 };
 
@@ -151,7 +175,8 @@ TEST(Editor, DefaultResetsEveryParameterInItsOwnGestureAndLeavesBypass)
     EXPECT_NEAR(parameters.getRawParameterValue("timeR")->load(), 450.0f, 1e-3f);
     const auto& descriptor = open.processor->descriptor;
     for (int i = 0; i < descriptor.parameterCount; ++i)
-        EXPECT_NEAR(parameters.getRawParameterValue(descriptor.parameters[i].id)->load(), descriptor.parameters[i].defaultValue, 1e-3f);
+        EXPECT_NEAR(parameters.getRawParameterValue(descriptor.parameters[i].id)->load(),
+                    descriptor.parameters[i].defaultValue, 1e-3f);
     EXPECT_EQ(parameters.getRawParameterValue("bypass")->load(), 1.0f);
 
     std::vector<juce::String> expected;

@@ -15,10 +15,15 @@ FaceplateLayout layoutOf(std::int32_t id)
 
 TEST(FaceplateLayout, EveryProductHasItsSectionsAndHeight)
 {
-    struct Row { std::int32_t id; int bottom; int sections; };
+    struct Row
+    {
+        std::int32_t id;
+        int bottom;
+        int sections;
+    };
     const Row rows[] = {
-        { 2, 456, 3 }, { 3, 604, 3 }, { 4, 604, 3 }, { 5, 536, 2 }, { 6, 556, 3 }, { 7, 604, 3 }, { 8, 604, 2 },
-        { 9, 526, 3 }, { 10, 604, 3 }, { 11, 734, 3 }, { 12, 734, 3 }, { 13, 586, 3 }, { 14, 626, 3 }, { 15, 734, 2 },
+        { 2, 456, 3 },  { 3, 604, 3 },  { 4, 604, 3 },  { 5, 536, 2 },  { 6, 556, 3 },  { 7, 604, 3 },  { 8, 604, 2 },
+        { 9, 526, 3 },  { 10, 604, 3 }, { 11, 734, 3 }, { 12, 734, 3 }, { 13, 586, 3 }, { 14, 626, 3 }, { 15, 734, 2 },
         { 16, 786, 3 }, { 17, 734, 2 }, { 18, 586, 4 }, { 19, 526, 3 }, { 20, 604, 3 }, { 21, 521, 3 }, { 22, 536, 3 },
         { 23, 516, 3 }, { 24, 541, 3 }, { 25, 526, 3 }, { 26, 456, 3 }, { 27, 521, 3 }, { 28, 604, 3 }, { 29, 556, 3 },
         { 30, 604, 3 }, { 31, 516, 3 }, { 32, 536, 3 }, { 33, 536, 3 }, { 34, 456, 3 }, { 35, 604, 3 }, { 36, 556, 3 },
@@ -51,9 +56,15 @@ TEST(FaceplateLayout, EveryProductHasItsSectionsAndHeight)
 
 TEST(FaceplateLayout, ControlsAndLabelsSitInTheirCells)
 {
-    struct Case { std::int32_t id; int parameter; juce::Rectangle<int> label; juce::Rectangle<int> knob; };
+    struct Case
+    {
+        std::int32_t id;
+        int parameter;
+        juce::Rectangle<int> label;
+        juce::Rectangle<int> knob;
+    };
     const Case cases[] = {
-        { 38, 0, { 58, 302, 204, 34 }, { 61, 338, 198, 108 } },   // alone in a one-column section
+        { 38, 0, { 58, 302, 204, 34 }, { 61, 338, 198, 108 } },    // alone in a one-column section
         { 38, 3, { 440, 362, 147, 34 }, { 443, 398, 141, 108 } },  // second column, section lowered by 60
         { 38, 6, { 853, 598, 189, 34 }, { 856, 634, 183, 108 } },  // third row of a tall section
         { 12, 3, { 467, 432, 135, 34 }, { 470, 468, 129, 108 } },  // equalisers sit below their spectrum view

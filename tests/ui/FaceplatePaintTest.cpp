@@ -20,7 +20,9 @@ const juce::Colour reductionTrack { 0xffada388 };
 struct Painted
 {
     Painted(std::int32_t id, float inputDb, float outputDb = -90.0f, float reductionDb = 0.0f, float waveValue = 0.0f)
-        : descriptor(duzazederu::buildProductDescriptor(id)), height(900), image(juce::Image::ARGB, 1100, height, true)
+        : descriptor(duzazederu::buildProductDescriptor(id)),
+          height(900),
+          image(juce::Image::ARGB, 1100, height, true)
     {
         std::array<float, waveformPoints> waveform {};
         waveform.fill(waveValue);
@@ -37,15 +39,16 @@ struct Painted
 
 TEST(FaceplateMeters, LevelBarsFollowTheLevelInDecibels)
 {
-    struct Case { float db; int filledTo; juce::Colour colour; };
+    struct Case
+    {
+        float db;
+        int filledTo;
+        juce::Colour colour;
+    };
     const Case cases[] = {
-        { 0.0f, 210, hotBar },  // at or above full scale the whole bar glows
-        { 3.0f, 210, hotBar },
-        { -30.0f, 105, levelBar },
-        { -6.0f, 189, levelBar },
-        { -60.0f, 0, levelBar },
-        { -90.0f, 0, levelBar },
-        { nan, 0, levelBar },
+        { 0.0f, 210, hotBar }, // at or above full scale the whole bar glows
+        { 3.0f, 210, hotBar },   { -30.0f, 105, levelBar }, { -6.0f, 189, levelBar },
+        { -60.0f, 0, levelBar }, { -90.0f, 0, levelBar },   { nan, 0, levelBar },
     };
     for (const auto& c : cases)
     {
@@ -64,7 +67,11 @@ TEST(FaceplateMeters, LevelBarsFollowTheLevelInDecibels)
 
 TEST(FaceplateMeters, ReductionBarSpansZeroTo36Decibels)
 {
-    struct Case { float db; int filledTo; };
+    struct Case
+    {
+        float db;
+        int filledTo;
+    };
     const Case cases[] = { { 18.0f, 115 }, { 40.0f, 230 }, { 0.0f, 0 }, { -5.0f, 0 }, { nan, 0 } };
     for (const auto& c : cases)
     {
@@ -80,7 +87,11 @@ TEST(FaceplateMeters, ReductionBarSpansZeroTo36Decibels)
 TEST(FaceplateMeters, WaveformIsClampedToItsBox)
 {
     // A trace held at +2 runs along the top limit 151.08, one at -2 along the bottom, NaN along the centre.
-    struct Case { float value; int row; };
+    struct Case
+    {
+        float value;
+        int row;
+    };
     const Case cases[] = { { 2.0f, 151 }, { -2.0f, 218 }, { nan, 185 }, { 0.5f, 168 } };
     const juce::Colour box { 0xff0e1c20 };
     for (const auto& c : cases)
@@ -95,14 +106,19 @@ TEST(FaceplateMeters, WaveformIsClampedToItsBox)
 
 TEST(Faceplate, PanelsTakeTheirColourFromTheAccent)
 {
-    struct Case { std::int32_t id; bool light; };
+    struct Case
+    {
+        std::int32_t id;
+        bool light;
+    };
     const Case cases[] = { { 8, true }, { 9, false }, { 38, false } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.id);
         const Painted plate(c.id, -90.0f);
         const juce::Colour accent(plate.descriptor.accentColour);
-        const auto panel = c.light ? accent.interpolatedWith(juce::Colours::white, 0.22f) : accent.interpolatedWith(juce::Colour(0xff111c20), 0.35f);
+        const auto panel = c.light ? accent.interpolatedWith(juce::Colours::white, 0.22f)
+                                   : accent.interpolatedWith(juce::Colour(0xff111c20), 0.35f);
         // A point inside the first section below its title band and left of its first label.
         EXPECT_EQ(plate.at(53, 300), panel);
     }

@@ -147,9 +147,9 @@ TEST(Illustration, ReelsAndRotorUseTheirOwnShade)
     // Reels and the rotor are a shade darker than the other strokes.
     const juce::Colour reel(0xff9fada7);
     const juce::Colour stroke(0xffb2c1b8);
-    for (const auto& [id, point] : { std::pair { 21, juce::Point<int>(175, 185) },
-                                     std::pair { 23, juce::Point<int>(190, 188) },
-                                     std::pair { 44, juce::Point<int>(365, 191) } })
+    for (const auto& [id, point] :
+         { std::pair { 21, juce::Point<int>(175, 185) }, std::pair { 23, juce::Point<int>(190, 188) },
+           std::pair { 44, juce::Point<int>(365, 191) } })
     {
         const auto pixel = illustrated(id).getPixelAt(point.x, point.y);
         EXPECT_LE(pixelprobe::colourDistance(pixel, reel), 6) << id;

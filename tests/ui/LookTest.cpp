@@ -265,8 +265,8 @@ TEST_F(LookTest, ToggleLeverIsUpWhenOnAndDownWhenOff)
         bool on;
         int leverCentre;
     };
-    const Case cases[] = { { 28, true, 10 }, { 28, false, 18 }, { 40, true, 10 }, { 40, false, 30 },
-                           { 10, true, 10 }, { 10, false, 0 } };
+    const Case cases[] = { { 28, true, 10 },  { 28, false, 18 }, { 40, true, 10 },
+                           { 40, false, 30 }, { 10, true, 10 },  { 10, false, 0 } };
 
     for (const auto& c : cases)
     {

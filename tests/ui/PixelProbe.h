@@ -52,8 +52,8 @@ inline juce::Rectangle<int> paintedBounds(const juce::Image& image, juce::Colour
         for (int x = 0; x < image.getWidth(); ++x)
         {
             const auto pixel = image.getPixelAt(x, y);
-            const bool painted = pixel.getAlpha() != background.getAlpha()
-                                 || colourDistance(pixel, background) > tolerance;
+            const bool painted =
+                pixel.getAlpha() != background.getAlpha() || colourDistance(pixel, background) > tolerance;
             if (painted)
             {
                 left = std::min(left, x);

@@ -38,15 +38,16 @@ std::variant<int, juce::String> findProduct(const juce::String& text)
 std::optional<juce::String> setParameter(Processor& processor, const juce::String& id, const juce::String& text)
 {
     const auto& d = processor.descriptor;
-    const auto* p = std::find_if(d.parameters, d.parameters + d.parameterCount, [&](const auto& q) { return id == q.id; });
+    const auto* p =
+        std::find_if(d.parameters, d.parameters + d.parameterCount, [&](const auto& q) { return id == q.id; });
     if (p == d.parameters + d.parameterCount)
         return juce::String(d.name) + " has no parameter '" + id + "' (see --product " + d.name + " --list)";
     const auto value = number(text);
     if (!value)
         return "value '" + text + "' for " + id + " is not a number";
     if (*value < p->minimum || *value > p->maximum)
-        return "value " + text + " for " + id + " is outside its range " + juce::String(p->minimum) + " to " + juce::String(p->maximum)
-               + (p->unit[0] != '\0' ? " " : "") + p->unit;
+        return "value " + text + " for " + id + " is outside its range " + juce::String(p->minimum) + " to "
+               + juce::String(p->maximum) + (p->unit[0] != '\0' ? " " : "") + p->unit;
     auto* parameter = processor.parameters.getParameter(id);
     parameter->setValueNotifyingHost(parameter->convertTo0to1(static_cast<float>(*value)));
     return std::nullopt;

@@ -1,10 +1,10 @@
 #include "Command.h"
 
 #include "Render.h"
-#include "tools/common/ProductArguments.h"
+#include "catalog/Catalog.h"
 #include "plugin/FileActions.h"
 #include "plugin/ProcessorFactory.h"
-#include "catalog/Catalog.h"
+#include "tools/common/ProductArguments.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -31,8 +31,14 @@ struct Failure
     std::string message;
 };
 
-Failure badInput(const juce::String& message) { return { 1, message.toStdString() }; }
-Failure badUsage(const juce::String& message) { return { 2, message.toStdString() }; }
+Failure badInput(const juce::String& message)
+{
+    return { 1, message.toStdString() };
+}
+Failure badUsage(const juce::String& message)
+{
+    return { 2, message.toStdString() };
+}
 
 struct Options
 {
@@ -51,8 +57,7 @@ std::variant<Options, Failure> parse(const juce::StringArray& arguments)
     for (int i = 0; i < arguments.size(); ++i)
     {
         const auto& a = arguments[i];
-        const auto value = [&](juce::String& into) -> bool
-        {
+        const auto value = [&](juce::String& into) -> bool {
             if (i + 1 >= arguments.size())
                 return false;
             into = arguments[++i];
@@ -60,24 +65,37 @@ std::variant<Options, Failure> parse(const juce::StringArray& arguments)
         };
         juce::String setting;
         bool ok = true;
-        if (a == "--list") o.list = true;
-        else if (a == "--bypass") o.bypass = true;
-        else if (a == "--quiet") o.quiet = true;
-        else if (a == "--product") ok = value(o.product);
-        else if (a == "--preset") ok = value(o.preset);
-        else if (a == "--ir") ok = value(o.impulseResponse);
-        else if (a == "--midi") ok = value(o.midi);
-        else if (a == "--tail") ok = value(o.tail);
-        else if (a == "--rate") ok = value(o.rate);
-        else if (a == "--block") ok = value(o.block);
-        else if (a == "--length") ok = value(o.length);
-        else if (a == "--format") ok = value(o.format);
+        if (a == "--list")
+            o.list = true;
+        else if (a == "--bypass")
+            o.bypass = true;
+        else if (a == "--quiet")
+            o.quiet = true;
+        else if (a == "--product")
+            ok = value(o.product);
+        else if (a == "--preset")
+            ok = value(o.preset);
+        else if (a == "--ir")
+            ok = value(o.impulseResponse);
+        else if (a == "--midi")
+            ok = value(o.midi);
+        else if (a == "--tail")
+            ok = value(o.tail);
+        else if (a == "--rate")
+            ok = value(o.rate);
+        else if (a == "--block")
+            ok = value(o.block);
+        else if (a == "--length")
+            ok = value(o.length);
+        else if (a == "--format")
+            ok = value(o.format);
         else if (a == "--set")
         {
             ok = value(setting);
             if (ok && !setting.containsChar('='))
                 return badUsage("--set takes id=value, not '" + setting + "'");
-            o.settings.emplace_back(setting.upToFirstOccurrenceOf("=", false, false), setting.fromFirstOccurrenceOf("=", false, false));
+            o.settings.emplace_back(setting.upToFirstOccurrenceOf("=", false, false),
+                                    setting.fromFirstOccurrenceOf("=", false, false));
         }
         else if (a.startsWith("--"))
             return badUsage("unknown option " + a);
@@ -102,8 +120,9 @@ void listParameters(const ProductDescriptor& d, std::ostream& out)
     for (int i = 0; i < d.parameterCount; ++i)
     {
         const auto& p = d.parameters[i];
-        out << "  " << std::left << std::setw(16) << p.id << std::setw(24) << p.name << std::right << p.minimum << " to "
-            << p.maximum << ", default " << p.defaultValue << (p.unit[0] != '\0' ? " " : "") << p.unit << '\n';
+        out << "  " << std::left << std::setw(16) << p.id << std::setw(24) << p.name << std::right << p.minimum
+            << " to " << p.maximum << ", default " << p.defaultValue << (p.unit[0] != '\0' ? " " : "") << p.unit
+            << '\n';
     }
 }
 
@@ -132,8 +151,8 @@ struct OutputFormat
     int bits;
 };
 
-std::variant<OutputFormat, Failure> chooseFormat(const juce::String& requested, const juce::String& inputFormat, int inputBits,
-                                                 bool inputIsFloat, const juce::File& output)
+std::variant<OutputFormat, Failure> chooseFormat(const juce::String& requested, const juce::String& inputFormat,
+                                                 int inputBits, bool inputIsFloat, const juce::File& output)
 {
     juce::String kind = requested;
     if (kind.isEmpty())
@@ -147,12 +166,18 @@ std::variant<OutputFormat, Failure> chooseFormat(const juce::String& requested, 
             kind = "wav";
     }
     const int bits = inputBits > 0 ? inputBits : 24;
-    if (kind == "wav24") return OutputFormat { std::make_unique<juce::WavAudioFormat>(), 24 };
-    if (kind == "wav32f") return OutputFormat { std::make_unique<juce::WavAudioFormat>(), 32 };
-    if (kind == "flac24") return OutputFormat { std::make_unique<juce::FlacAudioFormat>(), 24 };
-    if (kind == "wav") return OutputFormat { std::make_unique<juce::WavAudioFormat>(), inputIsFloat ? 32 : bits };
-    if (kind == "aiff") return OutputFormat { std::make_unique<juce::AiffAudioFormat>(), inputIsFloat ? 24 : bits };
-    if (kind == "flac") return OutputFormat { std::make_unique<juce::FlacAudioFormat>(), std::min(bits, 24) };
+    if (kind == "wav24")
+        return OutputFormat { std::make_unique<juce::WavAudioFormat>(), 24 };
+    if (kind == "wav32f")
+        return OutputFormat { std::make_unique<juce::WavAudioFormat>(), 32 };
+    if (kind == "flac24")
+        return OutputFormat { std::make_unique<juce::FlacAudioFormat>(), 24 };
+    if (kind == "wav")
+        return OutputFormat { std::make_unique<juce::WavAudioFormat>(), inputIsFloat ? 32 : bits };
+    if (kind == "aiff")
+        return OutputFormat { std::make_unique<juce::AiffAudioFormat>(), inputIsFloat ? 24 : bits };
+    if (kind == "flac")
+        return OutputFormat { std::make_unique<juce::FlacAudioFormat>(), std::min(bits, 24) };
     return badUsage("unknown --format " + requested + " (use wav24, wav32f or flac24)");
 }
 
@@ -165,13 +190,16 @@ struct PendingOutput
     std::unique_ptr<juce::AudioFormatWriter> writer;
 };
 
-std::variant<PendingOutput, Failure> openOutput(const juce::File& target, OutputFormat& chosen, int channels, double rate)
+std::variant<PendingOutput, Failure> openOutput(const juce::File& target, OutputFormat& chosen, int channels,
+                                                double rate)
 {
-    PendingOutput pending { target, std::make_unique<juce::TemporaryFile>(target, juce::TemporaryFile::useHiddenFile), nullptr };
+    PendingOutput pending { target, std::make_unique<juce::TemporaryFile>(target, juce::TemporaryFile::useHiddenFile),
+                            nullptr };
     auto stream = pending.temporary->getFile().createOutputStream();
     if (stream == nullptr)
         return badInput("cannot write " + target.getFullPathName());
-    pending.writer.reset(chosen.format->createWriterFor(stream.get(), rate, static_cast<unsigned int>(channels), chosen.bits, {}, 0));
+    pending.writer.reset(
+        chosen.format->createWriterFor(stream.get(), rate, static_cast<unsigned int>(channels), chosen.bits, {}, 0));
     if (pending.writer == nullptr)
         return badInput("cannot write " + juce::String(chosen.bits) + "-bit " + chosen.format->getFormatName() + " at "
                         + juce::String(rate) + " Hz");
@@ -181,7 +209,8 @@ std::variant<PendingOutput, Failure> openOutput(const juce::File& target, Output
 
 std::optional<Failure> finishOutput(PendingOutput& pending, const juce::AudioBuffer<float>& audio)
 {
-    const bool written = pending.writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples()) && pending.writer->flush();
+    const bool written =
+        pending.writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples()) && pending.writer->flush();
     pending.writer.reset();
     if (!written || !pending.temporary->overwriteTargetFileWithTemporary())
         return badInput("cannot write " + pending.target.getFullPathName());
@@ -194,17 +223,17 @@ ProgressCallback progressBar(std::ostream& err, bool quiet, juce::int64 frames, 
     if (quiet || static_cast<double>(frames) <= rate)
         return {};
     const auto started = std::chrono::steady_clock::now();
-    return [&err, rate, started, shown = -1](juce::int64 done, juce::int64 total) mutable
-    {
+    return [&err, rate, started, shown = -1](juce::int64 done, juce::int64 total) mutable {
         const int percent = static_cast<int>(100 * done / std::max<juce::int64>(total, 1));
         if (percent == shown)
             return;
         shown = percent;
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const int filled = percent / 5;
-        err << "\r[" << std::string(static_cast<std::size_t>(filled), '#') << std::string(static_cast<std::size_t>(20 - filled), ' ')
-            << "] " << std::setw(3) << percent << "%  " << std::fixed << std::setprecision(1)
-            << (elapsed > 0 ? static_cast<double>(done) / rate / elapsed : 0.0) << "x real time" << std::defaultfloat;
+        err << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
+            << std::string(static_cast<std::size_t>(20 - filled), ' ') << "] " << std::setw(3) << percent << "%  "
+            << std::fixed << std::setprecision(1) << (elapsed > 0 ? static_cast<double>(done) / rate / elapsed : 0.0)
+            << "x real time" << std::defaultfloat;
         if (done >= total)
             err << '\n';
         err.flush();
@@ -242,9 +271,11 @@ std::optional<Failure> renderEffectFile(const Options& o, Processor& processor, 
     if (reader == nullptr)
         return badInput("cannot read " + o.files[0] + ": not a WAV, AIFF or FLAC file");
     if (reader->numChannels < 1 || reader->numChannels > 2)
-        return badInput(o.files[0] + " has " + juce::String(reader->numChannels) + " channels; only mono and stereo are supported");
+        return badInput(o.files[0] + " has " + juce::String(reader->numChannels)
+                        + " channels; only mono and stereo are supported");
     const double rate = reader->sampleRate;
-    if (!(rate >= 8000.0 && rate <= 384000.0) || reader->lengthInSamples < 0 || reader->lengthInSamples > std::numeric_limits<int>::max() / 2)
+    if (!(rate >= 8000.0 && rate <= 384000.0) || reader->lengthInSamples < 0
+        || reader->lengthInSamples > std::numeric_limits<int>::max() / 2)
         return badInput("cannot read " + o.files[0] + ": unsupported rate or length");
     if (o.rate.isNotEmpty() && number(o.rate) != rate)
         return badUsage("effects render at the input's rate (" + juce::String(rate) + " Hz); drop --rate");
@@ -360,7 +391,8 @@ std::optional<Failure> run(const Options& o, std::ostream& out, std::ostream& er
     }
     if (const auto failure = applySettings(*processor, o))
         return failure;
-    return processor->traits.midiInput ? renderInstrumentFile(o, *processor, err) : renderEffectFile(o, *processor, err);
+    return processor->traits.midiInput ? renderInstrumentFile(o, *processor, err)
+                                       : renderEffectFile(o, *processor, err);
 }
 } // namespace
 

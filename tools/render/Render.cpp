@@ -26,7 +26,8 @@ juce::AudioBuffer<float> renderEffect(Processor& processor, const juce::AudioBuf
         block.clear();
         for (int c = 0; c < channels; ++c)
             if (start < inputFrames)
-                block.copyFrom(c, 0, input, c, static_cast<int>(start), static_cast<int>(std::min<juce::int64>(length, inputFrames - start)));
+                block.copyFrom(c, 0, input, c, static_cast<int>(start),
+                               static_cast<int>(std::min<juce::int64>(length, inputFrames - start)));
 
         processor.processBlock(block, midi);
         midi.clear();
@@ -36,7 +37,8 @@ juce::AudioBuffer<float> renderEffect(Processor& processor, const juce::AudioBuf
         const juce::int64 to = start + length;
         if (from < to)
             for (int c = 0; c < channels; ++c)
-                output.copyFrom(c, static_cast<int>(from - latency), block, c, static_cast<int>(from - start), static_cast<int>(to - from));
+                output.copyFrom(c, static_cast<int>(from - latency), block, c, static_cast<int>(from - start),
+                                static_cast<int>(to - from));
         if (progress)
             progress(std::min(to, renderedFrames), renderedFrames);
     }
@@ -56,8 +58,9 @@ std::optional<juce::MidiMessageSequence> loadMidiSequence(const juce::File& file
     return events;
 }
 
-juce::AudioBuffer<float> renderInstrument(Processor& processor, const juce::MidiMessageSequence& events, double sampleRate,
-                                          int blockSize, juce::int64 totalFrames, const ProgressCallback& progress)
+juce::AudioBuffer<float> renderInstrument(Processor& processor, const juce::MidiMessageSequence& events,
+                                          double sampleRate, int blockSize, juce::int64 totalFrames,
+                                          const ProgressCallback& progress)
 {
     juce::AudioBuffer<float> output(2, static_cast<int>(totalFrames));
     output.clear();

@@ -24,6 +24,7 @@ std::optional<juce::MidiMessageSequence> loadMidiSequence(const juce::File& file
 
 // Plays a MIDI sequence (timestamps in seconds) through a prepared instrument for totalFrames frames,
 // stereo, each event at its own sample.
-juce::AudioBuffer<float> renderInstrument(Processor& processor, const juce::MidiMessageSequence& events, double sampleRate,
-                                          int blockSize, juce::int64 totalFrames, const ProgressCallback& progress = {});
+juce::AudioBuffer<float> renderInstrument(Processor& processor, const juce::MidiMessageSequence& events,
+                                          double sampleRate, int blockSize, juce::int64 totalFrames,
+                                          const ProgressCallback& progress = {});
 } // namespace halvo::render

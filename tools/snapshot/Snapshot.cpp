@@ -56,7 +56,8 @@ std::variant<Options, Usage> parse(const juce::StringArray& arguments)
             const auto setting = next();
             if (!setting.containsChar('='))
                 return Usage { "--set takes id=value, not '" + setting + "'" };
-            o.settings.emplace_back(setting.upToFirstOccurrenceOf("=", false, false), setting.fromFirstOccurrenceOf("=", false, false));
+            o.settings.emplace_back(setting.upToFirstOccurrenceOf("=", false, false),
+                                    setting.fromFirstOccurrenceOf("=", false, false));
         }
         else if (a.startsWith("--"))
             return Usage { "unknown option " + a };
@@ -98,7 +99,9 @@ void publishMeters(Processor& processor, const Meters& meters)
     processor.reductionLevel = meters.reductionDb;
     const auto size = processor.waveform.size();
     for (std::size_t i = 0; i < size; ++i)
-        processor.waveform[i] = amplitude * std::sin(juce::MathConstants<float>::twoPi * 3.0f * static_cast<float>(i) / static_cast<float>(size));
+        processor.waveform[i] =
+            amplitude
+            * std::sin(juce::MathConstants<float>::twoPi * 3.0f * static_cast<float>(i) / static_cast<float>(size));
     processor.waveformWriteIndex = 0;
 }
 
@@ -120,8 +123,7 @@ int runCommand(const juce::StringArray& arguments, std::ostream& out, std::ostre
         return 2;
     }
     const auto& o = std::get<Options>(parsed);
-    const auto fail = [&err](const juce::String& problem)
-    {
+    const auto fail = [&err](const juce::String& problem) {
         err << "halvo-snapshot: " << problem << '\n';
         return 1;
     };
@@ -131,15 +133,17 @@ int runCommand(const juce::StringArray& arguments, std::ostream& out, std::ostre
         return fail(*problem);
     const auto width = tools::number(o.width);
     if (!width || *width != std::floor(*width) || *width < narrowest || *width > widest)
-        return fail("width '" + o.width + "' is not a whole number from " + juce::String(narrowest) + " to " + juce::String(widest));
+        return fail("width '" + o.width + "' is not a whole number from " + juce::String(narrowest) + " to "
+                    + juce::String(widest));
 
     auto processor = makeProcessor(std::get<int>(found));
     for (const auto& [id, text] : o.settings)
         if (const auto problem = tools::setParameter(*processor, id, text))
             return fail(*problem);
     Meters meters;
-    for (const auto& problem : { readLevel(o.inputDb, "--input-db", meters.inputDb), readLevel(o.outputDb, "--output-db", meters.outputDb),
-                                 readLevel(o.reductionDb, "--reduction-db", meters.reductionDb) })
+    for (const auto& problem :
+         { readLevel(o.inputDb, "--input-db", meters.inputDb), readLevel(o.outputDb, "--output-db", meters.outputDb),
+           readLevel(o.reductionDb, "--reduction-db", meters.reductionDb) })
         if (problem)
             return fail(*problem);
     publishMeters(*processor, meters);
@@ -151,7 +155,8 @@ int runCommand(const juce::StringArray& arguments, std::ostream& out, std::ostre
     {
         auto stream = temporary.getFile().createOutputStream();
         juce::PNGImageFormat png;
-        if (stream == nullptr || !png.writeImageToStream(image, *stream) || (stream->flush(), stream->getStatus().failed()))
+        if (stream == nullptr || !png.writeImageToStream(image, *stream)
+            || (stream->flush(), stream->getStatus().failed()))
             return fail("cannot write " + target.getFullPathName());
     }
     if (!temporary.overwriteTargetFileWithTemporary())

@@ -1,8 +1,8 @@
 #pragma once
 
 // Signals, parameter sets, rendering and a small FFT for the colour engine tests.
-#include "engines/colour/ColourEngine.h"
 #include "catalog/Catalog.h"
+#include "engines/colour/ColourEngine.h"
 
 #include <algorithm>
 #include <array>

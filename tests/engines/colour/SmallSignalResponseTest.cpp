@@ -54,9 +54,9 @@ std::vector<Case> cases()
         all.push_back({ "Sombrik speed " + std::to_string(speed), 21,
                         Values(21).set("wow", 0.0f).set("speed", speed).set("tone", -6.0f), 9000.0, small,
                         [speed](double w) {
-                            const auto l = lowPass(250.0 * speed + 7000.0, w);
-                            return std::sqrt(amplitudeOf(6.0)) * (l + (amplitudeOf(-6.0) - 1.0) * (1.0 - l));
-                        },
+            const auto l = lowPass(250.0 * speed + 7000.0, w);
+            return std::sqrt(amplitudeOf(6.0)) * (l + (amplitudeOf(-6.0) - 1.0) * (1.0 - l));
+                       },
                         true });
     // Ethvane: slope sqrt(g) whatever the softness; head bump below 90 Hz, high trim above 6.5 kHz.
     for (const double frequency : { 40.0, 12000.0 })
@@ -64,44 +64,43 @@ std::vector<Case> cases()
                         Values(22).set("drive", 12.0f).set("bump", 8.0f).set("air", -9.0f).set("softness", 2.0f),
                         frequency, small,
                         [](double w) {
-                            return std::sqrt(amplitudeOf(12.0))
-                                * (1.0 + (amplitudeOf(8.0) - 1.0) * lowPass(90.0, w)
-                                   + (amplitudeOf(-9.0) - 1.0) * (1.0 - lowPass(6500.0, w)));
-                        },
+            return std::sqrt(amplitudeOf(12.0))
+                   * (1.0 + (amplitudeOf(8.0) - 1.0) * lowPass(90.0, w)
+                      + (amplitudeOf(-9.0) - 1.0) * (1.0 - lowPass(6500.0, w)));
+                       },
                         true });
     // Mirkol: slope sqrt(g) (1 + age), band limit at (1 - 0.4 age) bandwidth.
-    all.push_back({ "Mirkol", 23,
-                    Values(23).set("flutter", 0.0f).set("noise", 0.0f).set("age", 0.5f).set("bandwidth", 6000.0f),
-                    5000.0, small, [](double w) { return std::sqrt(amplitudeOf(4.0)) * 1.5 * lowPass(4800.0, w); }, true });
+    all.push_back(
+        { "Mirkol", 23, Values(23).set("flutter", 0.0f).set("noise", 0.0f).set("age", 0.5f).set("bandwidth", 6000.0f),
+          5000.0, small, [](double w) { return std::sqrt(amplitudeOf(4.0)) * 1.5 * lowPass(4800.0, w); }, true });
     // Drestan with drive, asymmetry and tone at 0: unity gain apart from the oversampler and the DC blocker.
-    all.push_back({ "Drestan neutral", 24, Values(24).set("drive", 0.0f).set("bias", 0.0f).set("tone", 0.0f),
-                    1000.0, small, [](double) { return std::complex<double>(1.0); }, true });
+    all.push_back({ "Drestan neutral", 24, Values(24).set("drive", 0.0f).set("bias", 0.0f).set("tone", 0.0f), 1000.0,
+                    small, [](double) { return std::complex<double>(1.0); }, true });
     // Drestan: slope sqrt(g) sech^2(B); the tilt y + 0.75 tone (y - t) with t at 3 kHz.
     for (const float asymmetry : { 0.0f, 0.3f })
         all.push_back({ "Drestan asymmetry " + std::to_string(asymmetry), 24,
                         Values(24).set("drive", 12.0f).set("bias", asymmetry).set("tone", 1.0f), 10000.0, small,
                         [asymmetry](double w) {
-                            return std::sqrt(amplitudeOf(12.0)) * sech2(asymmetry)
-                                * (1.0 + 0.75 * (1.0 - lowPass(3000.0, w)));
-                        },
+            return std::sqrt(amplitudeOf(12.0)) * sech2(asymmetry) * (1.0 + 0.75 * (1.0 - lowPass(3000.0, w)));
+                       },
                         true });
     // Quilbar: low emphasis 1 + (g_low - 1) l180 before the curve, damping one-pole after it.
     for (const double frequency : { 60.0, 6000.0 })
         all.push_back({ "Quilbar at " + std::to_string(frequency), 25,
                         Values(25).set("drive", 6.0f).set("low", 12.0f).set("damp", 2000.0f), frequency, small,
                         [](double w) {
-                            return std::sqrt(amplitudeOf(6.0)) * (1.0 + (amplitudeOf(12.0) - 1.0) * lowPass(180.0, w))
-                                * lowPass(2000.0, w);
-                        },
+            return std::sqrt(amplitudeOf(6.0)) * (1.0 + (amplitudeOf(12.0) - 1.0) * lowPass(180.0, w))
+                   * lowPass(2000.0, w);
+                       },
                         true });
     // Vospra: input gain, pre-emphasis 1 + (g_tone - 1)(1 - l1500), then the arctangent's slope sqrt(g).
     for (const double frequency : { 200.0, 10000.0 })
         all.push_back({ "Vospra at " + std::to_string(frequency), 26,
                         Values(26).set("input", 6.0f).set("tone", 6.0f).set("drive", 12.0f), frequency, small,
                         [](double w) {
-                            return amplitudeOf(6.0) * (1.0 + (amplitudeOf(6.0) - 1.0) * (1.0 - lowPass(1500.0, w)))
-                                * std::sqrt(amplitudeOf(12.0));
-                        },
+            return amplitudeOf(6.0) * (1.0 + (amplitudeOf(6.0) - 1.0) * (1.0 - lowPass(1500.0, w)))
+                   * std::sqrt(amplitudeOf(12.0));
+                       },
                         true });
     // Helmiro: the diode's slope sqrt(g) on both halves, tone one-pole.
     all.push_back({ "Helmiro", 27, Values(27).set("drive", 9.0f).set("tone", 3000.0f), 5000.0, small,
@@ -111,9 +110,8 @@ std::vector<Case> cases()
         all.push_back({ "Tarvesk bias " + std::to_string(bias), 28,
                         Values(28).set("fuzz", 12.0f).set("bias", bias).set("tone", 4000.0f), 3000.0, small / 4.0,
                         [bias](double w) {
-                            return 1.65 * sech2(3.0 * std::tanh(bias)) * amplitudeOf(12.0) * sech2(bias)
-                                * lowPass(4000.0, w);
-                        },
+            return 1.65 * sech2(3.0 * std::tanh(bias)) * amplitudeOf(12.0) * sech2(bias) * lowPass(4000.0, w);
+                       },
                         true });
     // Ulbrana: slope "fold" inside the first fold, whatever the offset; no filter.
     for (const float offset : { 0.0f, 0.25f })

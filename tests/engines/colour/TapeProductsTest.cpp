@@ -39,8 +39,9 @@ TEST(TapeTransport, SizesTheTapeForTheRateAndRestartsTheClock)
         double rate;
         std::int32_t tapeLength;
     };
-    const Case cases[] = { { 8000.0, 964 }, { 44100.0, 5296 }, { 48000.0, 5764 }, { 96000.0, 11524 },
-                           { 384000.0, 46084 } };
+    const Case cases[] = {
+        { 8000.0, 964 }, { 44100.0, 5296 }, { 48000.0, 5764 }, { 96000.0, 11524 }, { 384000.0, 46084 }
+    };
     duzazederu::TapeTransport transport;
     for (const Case& c : cases)
     {
@@ -121,7 +122,7 @@ TEST(TapeTransport, WowAndFlutterBendThePitchByTheirDepthAndRates)
                 f0
                 * (1.0
                    - 0.002 * pi * c.depthMilliseconds
-                       * (0.8 * std::cos(2.0 * pi * 0.8 * t) + 0.15 * 7.3 * std::cos(2.0 * pi * 7.3 * t)));
+                         * (0.8 * std::cos(2.0 * pi * 0.8 * t) + 0.15 * 7.3 * std::cos(2.0 * pi * 7.3 * t)));
             worst = std::max(worst, std::fabs(measured - expected));
             largestDeviation = std::max(largestDeviation, std::fabs(measured - f0));
         }

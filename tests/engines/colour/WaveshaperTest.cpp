@@ -24,9 +24,9 @@ using duzazederu::TriangleFolderCurve;
 
 enum class Symmetry
 {
-    odd,          // curve(-u) = -curve(u) exactly
-    softerBelow,  // curve(u) + curve(-u) > 0: the negative half is the smaller one
-    softerAbove,  // curve(u) + curve(-u) < 0: the positive half is the smaller one
+    odd,         // curve(-u) = -curve(u) exactly
+    softerBelow, // curve(u) + curve(-u) > 0: the negative half is the smaller one
+    softerAbove, // curve(u) + curve(-u) < 0: the positive half is the smaller one
 };
 
 // Each product's curve at the settings named, with its transfer function in double.
@@ -97,8 +97,8 @@ std::vector<CurveCase> productCurves()
         ArctangentCurve c;
         c.set(3.0f);
         const double g = amplitudeOf(3.0);
-        cases.push_back({ "Vospra drive 3", hold(c), [g](double u) { return std::atan(g * u) / std::sqrt(g); },
-                          Symmetry::odd });
+        cases.push_back(
+            { "Vospra drive 3", hold(c), [g](double u) { return std::atan(g * u) / std::sqrt(g); }, Symmetry::odd });
     }
     // Helmiro: d = g u, (1 - e^-d) / sqrt(g) above 0, -s (1 - e^(d / s)) / sqrt(g) below, s = 0.1 and 1.
     for (const float symmetry : { 0.1f, 1.0f })
@@ -109,9 +109,9 @@ std::vector<CurveCase> productCurves()
         const double s = symmetry;
         cases.push_back({ "Helmiro symmetry " + std::to_string(symmetry), hold(c),
                           [g, s](double u) {
-                              const double d = g * u;
-                              return (d >= 0.0 ? 1.0 - std::exp(-d) : -s * (1.0 - std::exp(d / s))) / std::sqrt(g);
-                          },
+            const double d = g * u;
+            return (d >= 0.0 ? 1.0 - std::exp(-d) : -s * (1.0 - std::exp(d / s))) / std::sqrt(g);
+                         },
                           symmetry == 1.0f ? Symmetry::odd : Symmetry::softerBelow });
     }
     // Tarvesk: 0.55 (tanh(3 tanh(g u + B)) - tanh(3 tanh(B))), fuzz 12 dB, bias 0 and 0.5.
@@ -123,8 +123,8 @@ std::vector<CurveCase> productCurves()
         const double b = bias;
         cases.push_back({ "Tarvesk bias " + std::to_string(bias), hold(c),
                           [g, b](double u) {
-                              return 0.55 * (std::tanh(3.0 * std::tanh(g * u + b)) - std::tanh(3.0 * std::tanh(b)));
-                          },
+            return 0.55 * (std::tanh(3.0 * std::tanh(g * u + b)) - std::tanh(3.0 * std::tanh(b)));
+                         },
                           bias == 0.0f ? Symmetry::odd : Symmetry::softerAbove });
     }
     // Ulbrana: c = fold (u + offset), times symmetry below 0, folded by (2 / pi) asin(sin(pi c / 2)); fold 3.
@@ -135,9 +135,9 @@ std::vector<CurveCase> productCurves()
         const double s = symmetry;
         cases.push_back({ "Ulbrana symmetry " + std::to_string(symmetry), hold(c),
                           [s](double u) {
-                              const double folded = 3.0 * u;
-                              return 2.0 / pi * std::asin(std::sin(pi / 2.0 * (folded < 0.0 ? folded * s : folded)));
-                          },
+            const double folded = 3.0 * u;
+            return 2.0 / pi * std::asin(std::sin(pi / 2.0 * (folded < 0.0 ? folded * s : folded)));
+                         },
                           symmetry == 1.0f ? Symmetry::odd : Symmetry::softerBelow });
     }
     return cases;

@@ -12,8 +12,8 @@ namespace
 {
 using duzazederu::BiquadCoefficients;
 using duzazederu::BiquadKind;
-using duzazederu::BiquadSlot;
 using duzazederu::biquadResponse;
+using duzazederu::BiquadSlot;
 using duzazederu::designBiquad;
 
 constexpr double pi = 3.14159265358979323846;
@@ -82,18 +82,12 @@ void expectSameCoefficients(const BiquadCoefficients& a, const BiquadCoefficient
 }
 
 const Design everyKind[] = {
-    { BiquadKind::lowPass, 1000.0, 0.707, 0.0, 48000.0 },
-    { BiquadKind::lowPass, 8000.0, 4.0, 0.0, 44100.0 },
-    { BiquadKind::highPass, 80.0, 0.707, 0.0, 48000.0 },
-    { BiquadKind::highPass, 25.0, 3.0, 0.0, 96000.0 },
-    { BiquadKind::bandPass, 6500.0, 1.0, 0.0, 48000.0 },
-    { BiquadKind::bandPass, 2000.0, 0.4, 0.0, 44100.0 },
-    { BiquadKind::peaking, 1000.0, 0.8, 12.0, 48000.0 },
-    { BiquadKind::peaking, 250.0, 10.0, -18.0, 44100.0 },
-    { BiquadKind::lowShelf, 110.0, 0.7, 9.0, 48000.0 },
-    { BiquadKind::lowShelf, 300.0, 0.25, -15.0, 96000.0 },
-    { BiquadKind::highShelf, 9000.0, 0.7, 6.0, 48000.0 },
-    { BiquadKind::highShelf, 4000.0, 1.0, -12.0, 44100.0 },
+    { BiquadKind::lowPass, 1000.0, 0.707, 0.0, 48000.0 }, { BiquadKind::lowPass, 8000.0, 4.0, 0.0, 44100.0 },
+    { BiquadKind::highPass, 80.0, 0.707, 0.0, 48000.0 },  { BiquadKind::highPass, 25.0, 3.0, 0.0, 96000.0 },
+    { BiquadKind::bandPass, 6500.0, 1.0, 0.0, 48000.0 },  { BiquadKind::bandPass, 2000.0, 0.4, 0.0, 44100.0 },
+    { BiquadKind::peaking, 1000.0, 0.8, 12.0, 48000.0 },  { BiquadKind::peaking, 250.0, 10.0, -18.0, 44100.0 },
+    { BiquadKind::lowShelf, 110.0, 0.7, 9.0, 48000.0 },   { BiquadKind::lowShelf, 300.0, 0.25, -15.0, 96000.0 },
+    { BiquadKind::highShelf, 9000.0, 0.7, 6.0, 48000.0 }, { BiquadKind::highShelf, 4000.0, 1.0, -12.0, 44100.0 },
 };
 
 TEST(BiquadDesign, EveryKindMatchesItsAnalyticResponseAcrossTheBand)
@@ -192,15 +186,33 @@ TEST(BiquadDesign, RequestsAreLimitedBeforeDesign)
         Design limited;
     };
     const Case cases[] = {
-        { "5 Hz floor", { BiquadKind::highPass, 1.0, 0.707, 0.0, 48000.0 }, { BiquadKind::highPass, 5.0, 0.707, 0.0, 48000.0 } },
-        { "negative frequency", { BiquadKind::lowShelf, -300.0, 0.7, 6.0, 48000.0 }, { BiquadKind::lowShelf, 5.0, 0.7, 6.0, 48000.0 } },
-        { "0.45 x rate ceiling", { BiquadKind::lowPass, 23000.0, 0.707, 0.0, 48000.0 }, { BiquadKind::lowPass, 21600.0, 0.707, 0.0, 48000.0 } },
-        { "ceiling at 44.1 kHz", { BiquadKind::peaking, 30000.0, 1.0, 6.0, 44100.0 }, { BiquadKind::peaking, 19845.0, 1.0, 6.0, 44100.0 } },
-        { "Q floor", { BiquadKind::bandPass, 1000.0, 0.05, 0.0, 48000.0 }, { BiquadKind::bandPass, 1000.0, 0.2, 0.0, 48000.0 } },
-        { "Q ceiling", { BiquadKind::peaking, 1000.0, 50.0, -9.0, 48000.0 }, { BiquadKind::peaking, 1000.0, 20.0, -9.0, 48000.0 } },
-        { "shelf slope floor", { BiquadKind::lowShelf, 200.0, 0.21, 9.0, 48000.0 }, { BiquadKind::lowShelf, 200.0, 0.25, 9.0, 48000.0 } },
-        { "shelf slope under the Q floor", { BiquadKind::highShelf, 5000.0, 0.1, -6.0, 48000.0 }, { BiquadKind::highShelf, 5000.0, 0.25, -6.0, 48000.0 } },
-        { "shelf slope ceiling", { BiquadKind::highShelf, 5000.0, 3.0, 6.0, 48000.0 }, { BiquadKind::highShelf, 5000.0, 1.0, 6.0, 48000.0 } },
+        { "5 Hz floor",
+          { BiquadKind::highPass, 1.0, 0.707, 0.0, 48000.0 },
+          { BiquadKind::highPass, 5.0, 0.707, 0.0, 48000.0 } },
+        { "negative frequency",
+          { BiquadKind::lowShelf, -300.0, 0.7, 6.0, 48000.0 },
+          { BiquadKind::lowShelf, 5.0, 0.7, 6.0, 48000.0 } },
+        { "0.45 x rate ceiling",
+          { BiquadKind::lowPass, 23000.0, 0.707, 0.0, 48000.0 },
+          { BiquadKind::lowPass, 21600.0, 0.707, 0.0, 48000.0 } },
+        { "ceiling at 44.1 kHz",
+          { BiquadKind::peaking, 30000.0, 1.0, 6.0, 44100.0 },
+          { BiquadKind::peaking, 19845.0, 1.0, 6.0, 44100.0 } },
+        { "Q floor",
+          { BiquadKind::bandPass, 1000.0, 0.05, 0.0, 48000.0 },
+          { BiquadKind::bandPass, 1000.0, 0.2, 0.0, 48000.0 } },
+        { "Q ceiling",
+          { BiquadKind::peaking, 1000.0, 50.0, -9.0, 48000.0 },
+          { BiquadKind::peaking, 1000.0, 20.0, -9.0, 48000.0 } },
+        { "shelf slope floor",
+          { BiquadKind::lowShelf, 200.0, 0.21, 9.0, 48000.0 },
+          { BiquadKind::lowShelf, 200.0, 0.25, 9.0, 48000.0 } },
+        { "shelf slope under the Q floor",
+          { BiquadKind::highShelf, 5000.0, 0.1, -6.0, 48000.0 },
+          { BiquadKind::highShelf, 5000.0, 0.25, -6.0, 48000.0 } },
+        { "shelf slope ceiling",
+          { BiquadKind::highShelf, 5000.0, 3.0, 6.0, 48000.0 },
+          { BiquadKind::highShelf, 5000.0, 1.0, 6.0, 48000.0 } },
     };
     for (const Case& c : cases)
     {
@@ -237,10 +249,8 @@ TEST(BiquadSlotCache, AnyChangedFieldRedesignsAndKeepsTheState)
 {
     const Design base { BiquadKind::lowShelf, 200.0, 0.7, 6.0, 48000.0 };
     const Design changed[] = {
-        { BiquadKind::highShelf, 200.0, 0.7, 6.0, 48000.0 },
-        { BiquadKind::lowShelf, 201.0, 0.7, 6.0, 48000.0 },
-        { BiquadKind::lowShelf, 200.0, 0.71, 6.0, 48000.0 },
-        { BiquadKind::lowShelf, 200.0, 0.7, 6.5, 48000.0 },
+        { BiquadKind::highShelf, 200.0, 0.7, 6.0, 48000.0 }, { BiquadKind::lowShelf, 201.0, 0.7, 6.0, 48000.0 },
+        { BiquadKind::lowShelf, 200.0, 0.71, 6.0, 48000.0 }, { BiquadKind::lowShelf, 200.0, 0.7, 6.5, 48000.0 },
         { BiquadKind::lowShelf, 200.0, 0.7, 6.0, 44100.0 },
     };
     for (const Design& d : changed)

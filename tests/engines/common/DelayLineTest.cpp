@@ -44,8 +44,8 @@ TEST(DelayLine, DelaysAreClampedToTheUsableRange)
     const float shortest = line.read(1.0);
     const float longest = line.read(30.0);
     EXPECT_EQ(longest, 70.0f);
-    for (const double tooShort : { 0.0, 0.5, -3.0, -std::numeric_limits<double>::infinity(),
-                                   std::numeric_limits<double>::quiet_NaN() })
+    for (const double tooShort :
+         { 0.0, 0.5, -3.0, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() })
         EXPECT_EQ(line.read(tooShort), shortest) << "delay " << tooShort;
     for (const double tooLong : { 30.5, 31.0, 1.0e9, std::numeric_limits<double>::infinity() })
         EXPECT_EQ(line.read(tooLong), longest) << "delay " << tooLong;

@@ -166,8 +166,8 @@ TEST(FastMathFloat, StaysWithinItsStatedErrorOverEachDomain)
 {
     const FloatCase cases[] = {
         { "tanh", [](float x) { return fastmath::tanh(x); }, [](double x) { return std::tanh(x); }, -12.0f, 12.0f, 1 },
-        { "lanes::exp", [](float x) { return fastmath::lanes::exp(x); }, [](double x) { return std::exp(x); },
-          -87.0f, 88.0f, 1 },
+        { "lanes::exp", [](float x) { return fastmath::lanes::exp(x); }, [](double x) { return std::exp(x); }, -87.0f,
+          88.0f, 1 },
         { "lanes::tanh", [](float x) { return fastmath::lanes::tanh(x); }, [](double x) { return std::tanh(x); },
           -12.0f, 12.0f, 1 },
         { "lanes::atan", [](float x) { return fastmath::lanes::atan(x); }, [](double x) { return std::atan(x); },
@@ -275,9 +275,9 @@ TEST(FastMathFloat, TriangleFoldIsExactAndStaysWithinOne)
         float folded;
     };
     const Case cases[] = {
-        { 0.0f, 0.0f },    { 0.25f, 0.25f }, { 1.0f, 1.0f },     { 1.25f, 0.75f }, { 2.0f, 0.0f },
-        { 3.0f, -1.0f },   { 3.5f, -0.5f },  { 4.0f, 0.0f },     { 5.0f, 1.0f },   { -0.5f, -0.5f },
-        { -1.5f, -0.5f },  { -3.0f, 1.0f },  { 101.0f, 1.0f },   { 1.0e9f, 0.0f }, { -1.0e30f, 0.0f },
+        { 0.0f, 0.0f },   { 0.25f, 0.25f }, { 1.0f, 1.0f },   { 1.25f, 0.75f }, { 2.0f, 0.0f },
+        { 3.0f, -1.0f },  { 3.5f, -0.5f },  { 4.0f, 0.0f },   { 5.0f, 1.0f },   { -0.5f, -0.5f },
+        { -1.5f, -0.5f }, { -3.0f, 1.0f },  { 101.0f, 1.0f }, { 1.0e9f, 0.0f }, { -1.0e30f, 0.0f },
     };
     for (const Case& c : cases)
         EXPECT_EQ(fastmath::lanes::foldTriangle(c.c), c.folded) << "c = " << c.c;

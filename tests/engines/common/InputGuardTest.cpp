@@ -22,10 +22,17 @@ TEST(InputGuard, NonFiniteSamplesBecomeZeroAndFiniteOnesPassOrAreLimited)
         float limited; // with the limit 1e30
     };
     const Case cases[] = {
-        { nan, 0.0f, 0.0f },          { -nan, 0.0f, 0.0f },         { infinity, 0.0f, 0.0f },
-        { -infinity, 0.0f, 0.0f },    { 0.0f, 0.0f, 0.0f },         { 0.25f, 0.25f, 0.25f },
-        { -1.0e-40f, -1.0e-40f, -1.0e-40f }, { 1.0e30f, 1.0e30f, 1.0e30f }, { -2.0e30f, -2.0e30f, -1.0e30f },
-        { largest, largest, 1.0e30f }, { -largest, -largest, -1.0e30f },
+        { nan, 0.0f, 0.0f },
+        { -nan, 0.0f, 0.0f },
+        { infinity, 0.0f, 0.0f },
+        { -infinity, 0.0f, 0.0f },
+        { 0.0f, 0.0f, 0.0f },
+        { 0.25f, 0.25f, 0.25f },
+        { -1.0e-40f, -1.0e-40f, -1.0e-40f },
+        { 1.0e30f, 1.0e30f, 1.0e30f },
+        { -2.0e30f, -2.0e30f, -1.0e30f },
+        { largest, largest, 1.0e30f },
+        { -largest, -largest, -1.0e30f },
     };
     for (const Case& c : cases)
     {

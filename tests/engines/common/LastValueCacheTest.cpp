@@ -29,7 +29,7 @@ TEST(LastValueCache, HoldsTheValueOfTheCurrentKeyAndEvaluatesOnlyOnChange)
         int evaluations;
     };
     const Step steps[] = {
-        { 0.0f, false, 0.0, 1 },  // the first call evaluates, even for a key equal to a default one
+        { 0.0f, false, 0.0, 1 }, // the first call evaluates, even for a key equal to a default one
         { 0.0f, false, 0.0, 1 },  { -0.0f, false, 0.0, 1 }, // -0 == 0: the same key
         { 3.0f, false, 9.0, 2 },  { 3.0f, false, 9.0, 2 },  { -3.0f, false, 9.0, 3 },
         { 0.5f, false, 0.25, 4 }, { 0.5f, true, 1.25, 5 }, // something besides the key changed

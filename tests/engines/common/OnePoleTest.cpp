@@ -19,7 +19,8 @@ TEST(OnePole, CoefficientIsOneMinusTheDecayOfOneSampleAtTheCorner)
 {
     for (const double rate : { 44100.0, 48000.0, 96000.0 })
         for (const double corner : { 5.0, 500.0, 2000.0, 15000.0 })
-            EXPECT_FLOAT_EQ(onePoleCoefficient(corner, rate), static_cast<float>(1.0 - std::exp(-2.0 * pi * corner / rate)))
+            EXPECT_FLOAT_EQ(onePoleCoefficient(corner, rate),
+                            static_cast<float>(1.0 - std::exp(-2.0 * pi * corner / rate)))
                 << corner << " Hz at " << rate << " Hz";
 }
 

@@ -78,9 +78,11 @@ TEST(ParameterIntake, RepeatedArraysGiveTheSameValuesAndReportChanges)
         { false, -2.0f, false, -2.0f },
         { true, 0.0f, true, -6.0f }, // no array: the defaults
         { true, 0.0f, false, -6.0f },
-        { false, -2.0f, true, -2.0f }, // an array again, equal to the one before the defaults
+        { false, -2.0f, true, -2.0f }, // an array again, equal to the one before the
+                                       // defaults
         { false, 50.0f, true, 12.0f },
-        { false, 60.0f, true, 12.0f }, // another array, even where it clamps to the same values
+        { false, 60.0f, true, 12.0f }, // another array, even where it clamps to the
+                                       // same values
     };
     for (const Step& step : steps)
     {

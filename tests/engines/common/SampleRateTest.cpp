@@ -22,9 +22,8 @@ struct Case
 TEST(SampleRate, ClampedRatesFallBackOnlyWhenNotFiniteAndOtherwiseStayWithinTheLimits)
 {
     const Case cases[] = {
-        { nan, 48000.0 },      { infinity, 48000.0 },  { -infinity, 48000.0 }, { 0.0, 8000.0 },
-        { -44100.0, 8000.0 },  { 7999.0, 8000.0 },     { 8000.0, 8000.0 },     { 44100.0, 44100.0 },
-        { 384000.0, 384000.0 }, { 1.0e7, 384000.0 },
+        { nan, 48000.0 },   { infinity, 48000.0 }, { -infinity, 48000.0 }, { 0.0, 8000.0 },        { -44100.0, 8000.0 },
+        { 7999.0, 8000.0 }, { 8000.0, 8000.0 },    { 44100.0, 44100.0 },   { 384000.0, 384000.0 }, { 1.0e7, 384000.0 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(clampedSampleRate(c.requested, 48000.0), c.used) << c.requested;
@@ -35,8 +34,8 @@ TEST(SampleRate, RatesBelowTheLowestOrNotFiniteFallBackAndHigherOnesAreKept)
     for (const double fallback : { 44100.0, 48000.0 })
     {
         const Case cases[] = {
-            { nan, fallback },      { infinity, fallback },  { -infinity, fallback }, { 0.0, fallback },
-            { -96000.0, fallback }, { 7999.0, fallback },    { 8000.0, 8000.0 },      { 44100.0, 44100.0 },
+            { nan, fallback },      { infinity, fallback }, { -infinity, fallback }, { 0.0, fallback },
+            { -96000.0, fallback }, { 7999.0, fallback },   { 8000.0, 8000.0 },      { 44100.0, 44100.0 },
             { 192000.0, 192000.0 }, { 1.0e7, 1.0e7 },
         };
         for (const Case& c : cases)

@@ -48,12 +48,17 @@ TEST(Tovrel, StaticCurveOfTheFeedbackDetector)
         double levelDb;
         float ratio;
     };
-    const Case cases[] = { { -30.0, 4.0f }, { -20.0, 4.0f }, { -12.0, 4.0f }, { -6.0, 4.0f }, { 0.0, 4.0f }, { -6.0, 10.0f }, { 0.0, 2.0f } };
+    const Case cases[] = { { -30.0, 4.0f }, { -20.0, 4.0f }, { -12.0, 4.0f }, { -6.0, 4.0f },
+                           { 0.0, 4.0f },   { -6.0, 10.0f }, { 0.0, 2.0f } };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.levelDb) + " dB at " + std::to_string(c.ratio) + ":1");
-        const Values values = settings(tovrelId, { { "input", 0.0f }, { "attack", 0.02f }, { "release", 1200.0f },
-                                                   { "ratio", c.ratio }, { "output", 0.0f }, { "colour", 0.0f } });
+        const Values values = settings(tovrelId, { { "input", 0.0f },
+                                                   { "attack", 0.02f },
+                                                   { "release", 1200.0f },
+                                                   { "ratio", c.ratio },
+                                                   { "output", 0.0f },
+                                                   { "colour", 0.0f } });
         const Settled s = settle(tovrelId, values, sine(gainOf(c.levelDb), toneHz, second));
         const double expected = std::max(0.0, (c.levelDb + 18.0) * (c.ratio - 1.0) / c.ratio);
         EXPECT_NEAR(s.reductionDb, expected, 0.05);
@@ -63,8 +68,12 @@ TEST(Tovrel, StaticCurveOfTheFeedbackDetector)
 
 TEST(Tovrel, InputGainDrivesIntoTheFixedThresholdAndOutputSetsTheLevel)
 {
-    const Values values = settings(tovrelId, { { "input", 12.0f }, { "attack", 0.02f }, { "release", 1200.0f },
-                                               { "ratio", 4.0f }, { "output", -6.0f }, { "colour", 0.0f } });
+    const Values values = settings(tovrelId, { { "input", 12.0f },
+                                               { "attack", 0.02f },
+                                               { "release", 1200.0f },
+                                               { "ratio", 4.0f },
+                                               { "output", -6.0f },
+                                               { "colour", 0.0f } });
     const Settled s = settle(tovrelId, values, sine(gainOf(-18.0), toneHz, second));
     // Driven to -6 dB: 12 dB over the threshold, 9 dB of reduction, then 6 dB down.
     EXPECT_NEAR(s.reductionDb, 9.0, 0.05);
@@ -76,8 +85,11 @@ TEST(Tovrel, ReleaseTimeFromALevelStep)
     // Ratio 2: each dB of detector level above -18 dB reads as a dB of reduction.
     for (const float releaseMs : { 50.0f, 300.0f, 1200.0f })
     {
-        const Values values = settings(tovrelId, { { "input", 24.0f }, { "attack", 0.02f }, { "release", releaseMs },
-                                                   { "ratio", 2.0f }, { "colour", 0.0f } });
+        const Values values = settings(tovrelId, { { "input", 24.0f },
+                                                   { "attack", 0.02f },
+                                                   { "release", releaseMs },
+                                                   { "ratio", 2.0f },
+                                                   { "colour", 0.0f } });
         DynamicsEngine engine(tovrelId);
         engine.prepare(rate, 512);
         const std::size_t step = second / 2;
@@ -91,8 +103,11 @@ TEST(Tovrel, AttackTimeSetsThePaceOfTheFeedbackLoop)
     // In the loop the detector's target falls as the reduction grows, so the reduction settles faster than the
     // attack time; the loop's pace still scales with it.
     auto framesTo63 = [](float attackMs) {
-        const Values values = settings(tovrelId, { { "input", 24.0f }, { "attack", attackMs }, { "release", 1200.0f },
-                                                   { "ratio", 4.0f }, { "colour", 0.0f } });
+        const Values values = settings(tovrelId, { { "input", 24.0f },
+                                                   { "attack", attackMs },
+                                                   { "release", 1200.0f },
+                                                   { "ratio", 4.0f },
+                                                   { "colour", 0.0f } });
         DynamicsEngine engine(tovrelId);
         engine.prepare(rate, 512);
         const std::size_t step = 4800;
@@ -145,8 +160,12 @@ TEST(Quendra, StaticCurveWithSoftAndHardKnees)
         for (const double levelDb : { -40.0, -33.0, -27.0, -24.0, -21.0, -18.0, -12.0, 0.0 })
         {
             SCOPED_TRACE("knee " + std::to_string(knee) + ", level " + std::to_string(levelDb));
-            const Values values = settings(quendraId, { { "threshold", -24.0f }, { "ratio", 4.0f }, { "attack", 0.1f },
-                                                        { "release", 1500.0f }, { "sc_hpf", 20.0f }, { "knee", knee },
+            const Values values = settings(quendraId, { { "threshold", -24.0f },
+                                                        { "ratio", 4.0f },
+                                                        { "attack", 0.1f },
+                                                        { "release", 1500.0f },
+                                                        { "sc_hpf", 20.0f },
+                                                        { "knee", knee },
                                                         { "makeup", 3.0f } });
             const Settled s = settle(quendraId, values, sine(gainOf(levelDb), toneHz, second));
             const double expected = kneeDb(levelDb + 24.0, 4.0, knee);
@@ -157,8 +176,9 @@ TEST(Quendra, StaticCurveWithSoftAndHardKnees)
 
 TEST(Quendra, HardKneeLeavesTheThresholdItselfAlone)
 {
-    const Values values = settings(quendraId, { { "threshold", -12.0f }, { "knee", 0.0f }, { "attack", 0.1f },
-                                                { "release", 1500.0f }, { "sc_hpf", 20.0f } });
+    const Values values = settings(
+        quendraId,
+        { { "threshold", -12.0f }, { "knee", 0.0f }, { "attack", 0.1f }, { "release", 1500.0f }, { "sc_hpf", 20.0f } });
     // Just under the threshold: no reduction at all.
     EXPECT_EQ(settle(quendraId, values, sine(gainOf(-12.1), toneHz, second)).reductionDb, 0.0);
 }
@@ -166,16 +186,22 @@ TEST(Quendra, HardKneeLeavesTheThresholdItselfAlone)
 TEST(Quendra, AttackAndReleaseFromLevelSteps)
 {
     // Hard knee at 2:1 with the threshold far below: reduction = (level + 48) / 2.
-    for (const auto& [attackMs, releaseMs] : { std::pair { 10.0f, 200.0f }, std::pair { 1.0f, 60.0f }, std::pair { 50.0f, 1000.0f } })
+    for (const auto& [attackMs, releaseMs] :
+         { std::pair { 10.0f, 200.0f }, std::pair { 1.0f, 60.0f }, std::pair { 50.0f, 1000.0f } })
     {
         SCOPED_TRACE("attack " + std::to_string(attackMs) + ", release " + std::to_string(releaseMs));
-        const Values values = settings(quendraId, { { "threshold", -48.0f }, { "ratio", 2.0f }, { "knee", 0.0f },
-                                                    { "attack", attackMs }, { "release", releaseMs }, { "sc_hpf", 20.0f } });
+        const Values values = settings(quendraId, { { "threshold", -48.0f },
+                                                    { "ratio", 2.0f },
+                                                    { "knee", 0.0f },
+                                                    { "attack", attackMs },
+                                                    { "release", releaseMs },
+                                                    { "sc_hpf", 20.0f } });
         DynamicsEngine engine(quendraId);
         engine.prepare(rate, 512);
         const std::size_t up = second;
         const std::size_t down = 2 * second;
-        const Rendered out = render(engine, nyquistTone(0.25, up) + nyquistTone(1.0, second) + nyquistTone(0.25, 3 * second), values);
+        const Rendered out =
+            render(engine, nyquistTone(0.25, up) + nyquistTone(1.0, second) + nyquistTone(0.25, 3 * second), values);
         const std::vector<double> levels = levelsFromReduction(out.reduction, 0.5, -48.0);
         expectTimeMs(measuredTimeMs(levels, up, 1.0), attackMs);
         expectTimeMs(measuredTimeMs(levels, down, 0.25), releaseMs);
@@ -185,8 +211,12 @@ TEST(Quendra, AttackAndReleaseFromLevelSteps)
 // One engine prepared again and again: its time constants follow each new rate.
 TEST(Quendra, APreparedAgainEngineTimesItsStepsAtTheNewRate)
 {
-    const Values values = settings(quendraId, { { "threshold", -48.0f }, { "ratio", 2.0f }, { "knee", 0.0f },
-                                                { "attack", 10.0f }, { "release", 200.0f }, { "sc_hpf", 20.0f } });
+    const Values values = settings(quendraId, { { "threshold", -48.0f },
+                                                { "ratio", 2.0f },
+                                                { "knee", 0.0f },
+                                                { "attack", 10.0f },
+                                                { "release", 200.0f },
+                                                { "sc_hpf", 20.0f } });
     DynamicsEngine engine(quendraId);
     for (const double sampleRate : { 48000.0, 96000.0, 44100.0 })
     {
@@ -206,8 +236,8 @@ TEST(Quendra, TheSidechainHighPassKeepsBassOutOfTheDetector)
     // A 40 Hz tone 12 dB over the threshold: with the high-pass at 20 Hz it is compressed, at 500 Hz the
     // detector hears it 22 dB down and barely reduces it.
     auto reductionAt = [](float cornerHz) {
-        const Values values = settings(quendraId, { { "threshold", -24.0f }, { "knee", 0.0f }, { "release", 1500.0f },
-                                                    { "sc_hpf", cornerHz } });
+        const Values values = settings(
+            quendraId, { { "threshold", -24.0f }, { "knee", 0.0f }, { "release", 1500.0f }, { "sc_hpf", cornerHz } });
         return settle(quendraId, values, sine(gainOf(-12.0), 40.0, 2 * second)).reductionDb;
     };
     EXPECT_GT(reductionAt(20.0f), 7.0);
@@ -228,8 +258,8 @@ TEST(Marvisk, StaticCurveWithTheProgramDependentRatio)
     for (const double overshoot : { -10.0, -6.0, -3.0, 0.0, 3.0, 6.0, 12.0, 24.0 })
     {
         SCOPED_TRACE("overshoot " + std::to_string(overshoot));
-        const Values values = settings(marviskId, { { "drive", 6.0f }, { "threshold", -24.0f }, { "attack", 10.0f },
-                                                    { "recovery", 100.0f } });
+        const Values values = settings(
+            marviskId, { { "drive", 6.0f }, { "threshold", -24.0f }, { "attack", 10.0f }, { "recovery", 100.0f } });
         const Settled s = settle(marviskId, values, nyquistTone(gainOf(overshoot - 24.0 - 6.0), 2 * second));
         EXPECT_NEAR(s.reductionDb, marviskExpected(overshoot), 0.01);
     }
@@ -240,8 +270,11 @@ TEST(Marvisk, StaticCurveWithTheProgramDependentRatio)
 TEST(Marvisk, BalanceTiltsTheChannelsAgainstEachOther)
 {
     // With 6 dB of balance the left is driven 3 dB up and the right 3 dB down; the mean square averages them.
-    const Values values = settings(marviskId, { { "drive", 0.0f }, { "threshold", -24.0f }, { "balance", 6.0f },
-                                                { "attack", 10.0f }, { "recovery", 100.0f } });
+    const Values values = settings(marviskId, { { "drive", 0.0f },
+                                                { "threshold", -24.0f },
+                                                { "balance", 6.0f },
+                                                { "attack", 10.0f },
+                                                { "recovery", 100.0f } });
     DynamicsEngine engine(marviskId);
     engine.prepare(rate, 512);
     const Signal tone = nyquistTone(gainOf(-12.0), 2 * second);
@@ -257,8 +290,8 @@ TEST(Marvisk, WarmthIsATanhCurve)
     // A steady level below the knee settles both smoothing steps on tanh(k y) / k, k = 1 + 3 warmth.
     for (const float warmth : { 0.0f, 0.5f, 1.0f })
     {
-        const Values values = settings(marviskId, { { "drive", 0.0f }, { "threshold", 0.0f }, { "warmth", warmth },
-                                                    { "output", 0.0f } });
+        const Values values =
+            settings(marviskId, { { "drive", 0.0f }, { "threshold", 0.0f }, { "warmth", warmth }, { "output", 0.0f } });
         DynamicsEngine engine(marviskId);
         engine.prepare(rate, 512);
         const Rendered out = render(engine, constant(0.5, second), values);
@@ -272,7 +305,8 @@ TEST(Marvisk, AttackTimeSetsThePaceOfTheReduction)
 {
     // The mean square and the reduction state both rise with the attack time.
     auto framesTo63 = [](float attackMs) {
-        const Values values = settings(marviskId, { { "drive", 12.0f }, { "threshold", -24.0f }, { "attack", attackMs } });
+        const Values values =
+            settings(marviskId, { { "drive", 12.0f }, { "threshold", -24.0f }, { "attack", attackMs } });
         DynamicsEngine engine(marviskId);
         engine.prepare(rate, 512);
         const Rendered out = render(engine, constant(0.0, 480) + nyquistTone(0.5, 2 * second), values);
@@ -301,8 +335,10 @@ TEST(Marvisk, RecoveryStretchesWithTheLongTermLevel)
         SCOPED_TRACE("rms " + std::to_string(c.rms) + ", recovery " + std::to_string(c.recoveryMs));
         DynamicsEngine engine(marviskId);
         engine.prepare(rate, 512);
-        const Values compressing = settings(marviskId, { { "drive", 0.0f }, { "threshold", -36.0f }, { "recovery", c.recoveryMs } });
-        const Values released = settings(marviskId, { { "drive", 0.0f }, { "threshold", 0.0f }, { "recovery", c.recoveryMs } });
+        const Values compressing =
+            settings(marviskId, { { "drive", 0.0f }, { "threshold", -36.0f }, { "recovery", c.recoveryMs } });
+        const Values released =
+            settings(marviskId, { { "drive", 0.0f }, { "threshold", 0.0f }, { "recovery", c.recoveryMs } });
         const std::size_t jump = 3 * second;
         const Rendered before = render(engine, nyquistTone(c.rms, jump), compressing);
         const Rendered after = render(engine, nyquistTone(c.rms, 3 * second), released);
@@ -321,7 +357,8 @@ TEST(Zeltane, CrushSetsThresholdAndRatio)
         for (const double levelDb : { -60.0, -40.0, -20.0, -12.0, -6.0, 0.0 })
         {
             SCOPED_TRACE("crush " + std::to_string(crush) + ", level " + std::to_string(levelDb));
-            const Values values = settings(zeltaneId, { { "crush", crush }, { "attack", 0.1f }, { "sustain", 1500.0f } });
+            const Values values =
+                settings(zeltaneId, { { "crush", crush }, { "attack", 0.1f }, { "sustain", 1500.0f } });
             const Settled s = settle(zeltaneId, values, nyquistTone(gainOf(levelDb), second));
             const double threshold = -12.0 - 0.36 * crush;
             const double ratio = 4.0 + 0.36 * crush;
@@ -333,8 +370,12 @@ TEST(Zeltane, CrushZeroIsFourToOneFromMinus12WithoutMakeUp)
 {
     // Quiet enough for tanh to stay linear and low enough for the tone filter to pass: the wet path is the
     // compressed input with no make-up.
-    const Values values = settings(zeltaneId, { { "crush", 0.0f }, { "blend", 100.0f }, { "tone", 18000.0f },
-                                                { "attack", 0.1f }, { "sustain", 1500.0f }, { "output", 0.0f } });
+    const Values values = settings(zeltaneId, { { "crush", 0.0f },
+                                                { "blend", 100.0f },
+                                                { "tone", 18000.0f },
+                                                { "attack", 0.1f },
+                                                { "sustain", 1500.0f },
+                                                { "output", 0.0f } });
     const Settled quiet = settle(zeltaneId, values, sine(gainOf(-40.0), 100.0, second));
     EXPECT_EQ(quiet.reductionDb, 0.0);
     EXPECT_NEAR(quiet.outputDb, -40.0, 0.05);
@@ -344,7 +385,8 @@ TEST(Zeltane, CrushZeroIsFourToOneFromMinus12WithoutMakeUp)
 
 TEST(Zeltane, BlendZeroIsTheDrySignal)
 {
-    const Values values = settings(zeltaneId, { { "crush", 100.0f }, { "blend", 0.0f }, { "output", 12.0f }, { "tone", 500.0f } });
+    const Values values =
+        settings(zeltaneId, { { "crush", 100.0f }, { "blend", 0.0f }, { "output", 12.0f }, { "tone", 500.0f } });
     DynamicsEngine engine(zeltaneId);
     engine.prepare(rate, 512);
     const Signal signal = sine(0.9, 440.0, second) + nyquistTone(0.3, 4800);
@@ -361,7 +403,8 @@ TEST(Zeltane, AttackAndSustainFromLevelSteps)
     engine.prepare(rate, 512);
     const std::size_t up = second;
     const std::size_t down = 2 * second;
-    const Rendered out = render(engine, nyquistTone(0.5, up) + nyquistTone(1.0, second) + nyquistTone(0.5, 3 * second), values);
+    const Rendered out =
+        render(engine, nyquistTone(0.5, up) + nyquistTone(1.0, second) + nyquistTone(0.5, 3 * second), values);
     const std::vector<double> levels = levelsFromReduction(out.reduction, 0.75, -12.0);
     expectTimeMs(measuredTimeMs(levels, up, 1.0), 3.0);
     expectTimeMs(measuredTimeMs(levels, down, 0.5), 250.0);
@@ -371,7 +414,8 @@ TEST(Zeltane, ToneDarkensTheWetPath)
 {
     // A quiet 10 kHz tone through the wet path: the 2 kHz low-pass takes it 14 dB down, 18 kHz barely touches it.
     auto wetDb = [](float cornerHz) {
-        const Values values = settings(zeltaneId, { { "crush", 0.0f }, { "blend", 100.0f }, { "tone", cornerHz }, { "output", 0.0f } });
+        const Values values =
+            settings(zeltaneId, { { "crush", 0.0f }, { "blend", 100.0f }, { "tone", cornerHz }, { "output", 0.0f } });
         return settle(zeltaneId, values, sine(gainOf(-40.0), 10000.0, second)).outputDb;
     };
     EXPECT_NEAR(wetDb(18000.0f), -40.0, 1.0);

@@ -22,8 +22,11 @@ constexpr double sibilantHz = 12000.0;
 Values sibilance(Changes changes)
 {
     return changed(pestrelId,
-                   settings(pestrelId, { { "frequency", static_cast<float>(sibilantHz) }, { "width", 1.0f },
-                                         { "threshold", -30.0f }, { "range", 24.0f }, { "release", 300.0f } }),
+                   settings(pestrelId, { { "frequency", static_cast<float>(sibilantHz) },
+                                         { "width", 1.0f },
+                                         { "threshold", -30.0f },
+                                         { "range", 24.0f },
+                                         { "release", 300.0f } }),
                    changes);
 }
 
@@ -84,7 +87,8 @@ TEST(Pestrel, ListenPlaysTheUnattenuatedBand)
     DynamicsEngine engine(pestrelId);
     engine.prepare(rate, 512);
     const Signal signal = sine(0.8, 6500.0, 4800) + sine(0.8, 300.0, 4800) + sine(0.3, 9000.0, 4800);
-    const Rendered out = render(engine, signal, sibilance({ { "frequency", frequency }, { "width", width }, { "listen", 1.0f } }));
+    const Rendered out =
+        render(engine, signal, sibilance({ { "frequency", frequency }, { "width", width }, { "listen", 1.0f } }));
 
     duzazederu::BiquadSlot band;
     band.design(duzazederu::BiquadKind::bandPass, frequency, width, 0.0, rate);
@@ -102,8 +106,9 @@ TEST(Pestrel, ReleaseFromALevelStep)
         engine.prepare(rate, 512);
         // 27 dB over the threshold: 23.6 dB of reduction, under the range, and one time constant (8.7 dB of
         // level) later still clear of the knee.
-        const Rendered out = render(engine, sine(gainOf(-9.0), sibilantHz, second / 2) + constant(0.0, second),
-                                    sibilance({ { "release", releaseMs }, { "range", 24.0f }, { "threshold", -36.0f } }));
+        const Rendered out =
+            render(engine, sine(gainOf(-9.0), sibilantHz, second / 2) + constant(0.0, second),
+                   sibilance({ { "release", releaseMs }, { "range", 24.0f }, { "threshold", -36.0f } }));
         const std::vector<double> levels = levelsFromReduction(out.reduction, 0.875, -36.0);
         ASSERT_LT(out.reduction[second / 2 - 1], 24.0f) << "above the range the level cannot be read back";
         expectTimeMs(measuredTimeMs(levels, second / 2, 0.0), releaseMs, 0.02);

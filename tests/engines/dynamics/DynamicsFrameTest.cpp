@@ -63,8 +63,8 @@ TEST(DynamicsFrame, InvalidSampleRatesFallBackTo44100)
         double stored;
     };
     const Case cases[] = {
-        { 0.0, 44100.0 },     { std::nan(""), 44100.0 }, { std::numeric_limits<double>::infinity(), 44100.0 },
-        { -48000.0, 44100.0 }, { 7999.0, 44100.0 },      { 8000.0, 8000.0 },
+        { 0.0, 44100.0 },      { std::nan(""), 44100.0 }, { std::numeric_limits<double>::infinity(), 44100.0 },
+        { -48000.0, 44100.0 }, { 7999.0, 44100.0 },       { 8000.0, 8000.0 },
         { 48000.0, 48000.0 },  { 192000.0, 192000.0 },
     };
     for (const Case& c : cases)
@@ -276,7 +276,8 @@ TEST(DynamicsFrame, BothBuildsOfTheFeedbackAndRmsLoopsSoundAlike)
             float l1 = x, r1 = -0.5f * x, l2 = x, r2 = -0.5f * x;
             chosen.process(&l1, &r1, values.data());
             baseline.process(&l2, &r2, values.data());
-            largest = std::max({ largest, std::fabs(static_cast<double>(l1) - l2), std::fabs(static_cast<double>(r1) - r2) });
+            largest =
+                std::max({ largest, std::fabs(static_cast<double>(l1) - l2), std::fabs(static_cast<double>(r1) - r2) });
         }
         EXPECT_LT(largest, 1e-5) << "catalog id " << id;
         EXPECT_NEAR(chosen.gainReduction(), baseline.gainReduction(), 1e-4) << "catalog id " << id;

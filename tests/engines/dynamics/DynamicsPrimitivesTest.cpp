@@ -141,7 +141,8 @@ TEST(Ballistics, FlushedFollowersEndInExactZeroAndNeverOverflow)
 
 TEST(PeakTree, RunMaximaMatchAScan)
 {
-    for (const std::size_t leaves : { std::size_t { 1 }, std::size_t { 2 }, std::size_t { 7 }, std::size_t { 442 }, std::size_t { 481 } })
+    for (const std::size_t leaves :
+         { std::size_t { 1 }, std::size_t { 2 }, std::size_t { 7 }, std::size_t { 442 }, std::size_t { 481 } })
     {
         duzazederu::dynamics::PeakTree tree;
         tree.resize(leaves);
@@ -207,6 +208,7 @@ TEST(ThreeBandSplit, EachBandTakesItsPartOfTheSpectrum)
         b = splitThreeBands(n % 2 == 0 ? 0.5f : -0.5f, u, v, cLow, cHigh);
     EXPECT_LT(std::fabs(b.low), 0.02f);
     EXPECT_GT(std::fabs(b.high), 0.35f);
-    EXPECT_EQ(crossoverCoefficient(1000.0f, rate), static_cast<float>(1.0 - std::exp(-2.0 * 3.141592653589793 * 1000.0 / rate)));
+    EXPECT_EQ(crossoverCoefficient(1000.0f, rate),
+              static_cast<float>(1.0 - std::exp(-2.0 * 3.141592653589793 * 1000.0 / rate)));
 }
 } // namespace

@@ -1,9 +1,9 @@
 #pragma once
 
 // Signals, settings and measurements shared by the dynamics engine tests.
+#include "catalog/Catalog.h"
 #include "engines/dynamics/DynamicsEngine.h"
 #include "engines/dynamics/GainComputer.h"
-#include "catalog/Catalog.h"
 
 #include <gtest/gtest.h>
 

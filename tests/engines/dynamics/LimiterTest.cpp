@@ -63,10 +63,13 @@ TEST(Yrvane, TheCeilingIsNeverExceeded)
             for (const float mix : { 100.0f, 50.0f })
             {
                 const float lookahead = std::uniform_real_distribution<float>(0.1f, 10.0f)(random);
-                SCOPED_TRACE(std::to_string(sampleRate) + " Hz, ceiling " + std::to_string(ceiling) + ", mix " +
-                             std::to_string(mix) + ", lookahead " + std::to_string(lookahead));
-                const Values values = settings(yrvaneId, { { "ceiling", ceiling }, { "input", 12.0f }, { "mix", mix },
-                                                           { "lookahead", lookahead }, { "release", 5.0f } });
+                SCOPED_TRACE(std::to_string(sampleRate) + " Hz, ceiling " + std::to_string(ceiling) + ", mix "
+                             + std::to_string(mix) + ", lookahead " + std::to_string(lookahead));
+                const Values values = settings(yrvaneId, { { "ceiling", ceiling },
+                                                           { "input", 12.0f },
+                                                           { "mix", mix },
+                                                           { "lookahead", lookahead },
+                                                           { "release", 5.0f } });
                 const Signal signal = sine(1.0, 440.0, 9600) + noise(9600, 2, 3.0f) + sine(0.2, 50.0, 9600);
                 const Rendered out = renderAt(sampleRate, signal, values);
                 const float limit = static_cast<float>(gainOf(ceiling));
@@ -102,15 +105,18 @@ TEST(Yrvane, AnIsolatedPeakPullsTheGainDownOneWindowAheadAndReleasesAfterIt)
         float release;
     };
     // w = round-half-away(lookahead x rate / 1000), within 1..latency.
-    const Case cases[] = { { 44100.0, 5.0f, 221, 100.0f }, { 44100.0, 0.1f, 4, 50.0f }, { 48000.0, 10.0f, 480, 300.0f } };
+    const Case cases[] = { { 44100.0, 5.0f, 221, 100.0f },
+                           { 44100.0, 0.1f, 4, 50.0f },
+                           { 48000.0, 10.0f, 480, 300.0f } };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.sampleRate) + " Hz, lookahead " + std::to_string(c.lookahead));
         const std::size_t peakFrame = 1000;
         Signal signal = constant(0.0, static_cast<std::size_t>(c.sampleRate));
         signal[peakFrame] = 2.0f;
-        const Rendered out = renderAt(c.sampleRate, signal,
-                                      settings(yrvaneId, { { "ceiling", -1.0f }, { "lookahead", c.lookahead }, { "release", c.release } }));
+        const Rendered out = renderAt(
+            c.sampleRate, signal,
+            settings(yrvaneId, { { "ceiling", -1.0f }, { "lookahead", c.lookahead }, { "release", c.release } }));
         const std::size_t latency = latencyAt(c.sampleRate);
         const std::size_t drop = peakFrame + latency - c.window;
         EXPECT_EQ(out.reduction[drop - 1], 0.0f);

@@ -86,8 +86,8 @@ TEST(Brunact, LengthIsTheSlowFollowersRelease)
     for (const float lengthMs : { 100.0f, 300.0f, 500.0f })
     {
         SCOPED_TRACE("length " + std::to_string(lengthMs));
-        const Values values = settings(brunactId, { { "attack", 0.0f }, { "sustain", -12.0f }, { "length", lengthMs },
-                                                    { "sensitivity", 0.0f } });
+        const Values values = settings(
+            brunactId, { { "attack", 0.0f }, { "sustain", -12.0f }, { "length", lengthMs }, { "sensitivity", 0.0f } });
         DynamicsEngine engine(brunactId);
         engine.prepare(rate, 512);
         const double high = 0.5;
@@ -108,7 +108,8 @@ TEST(Brunact, LengthIsTheSlowFollowersRelease)
 TEST(Brunact, QuietTailsBelowTheFloorGetLessSustain)
 {
     auto deepestCut = [](float sensitivity, double level) {
-        const Values values = settings(brunactId, { { "attack", 0.0f }, { "sustain", -12.0f }, { "sensitivity", sensitivity } });
+        const Values values =
+            settings(brunactId, { { "attack", 0.0f }, { "sustain", -12.0f }, { "sensitivity", sensitivity } });
         DynamicsEngine engine(brunactId);
         engine.prepare(rate, 512);
         const Rendered out = render(engine, nyquistTone(level, second) + nyquistTone(0.25 * level, second), values);
@@ -136,15 +137,16 @@ TEST(Olvidra, ClosedGateExpandsDownToTheRange)
     };
     // Threshold -40 dB: depth = (expansion - 1)(threshold - level), at most range.
     const Case cases[] = {
-        { 8.0f, 60.0f, -45.0, 35.0 }, { 8.0f, 60.0f, -50.0, 60.0 }, { 1.0f, 60.0f, -70.0, 0.0 },
+        { 8.0f, 60.0f, -45.0, 35.0 },  { 8.0f, 60.0f, -50.0, 60.0 }, { 1.0f, 60.0f, -70.0, 0.0 },
         { 20.0f, 90.0f, -42.0, 38.0 }, { 4.0f, 20.0f, -44.0, 12.0 }, { 8.0f, 0.0f, -60.0, 0.0 },
         { 8.0f, 60.0f, -39.0, 0.0 },
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE("expansion " + std::to_string(c.expansion) + ", range " + std::to_string(c.range) + ", level " +
-                     std::to_string(c.levelDb));
-        const Values values = settings(olvidraId, { { "threshold", -40.0f }, { "expansion", c.expansion }, { "range", c.range } });
+        SCOPED_TRACE("expansion " + std::to_string(c.expansion) + ", range " + std::to_string(c.range) + ", level "
+                     + std::to_string(c.levelDb));
+        const Values values =
+            settings(olvidraId, { { "threshold", -40.0f }, { "expansion", c.expansion }, { "range", c.range } });
         DynamicsEngine engine(olvidraId);
         engine.prepare(rate, 512);
         const Signal tone = nyquistTone(gainOf(c.levelDb), 2 * second);
@@ -159,13 +161,15 @@ TEST(Olvidra, HysteresisKeepsTheGateOpenAndHoldDelaysTheClose)
     for (const float holdMs : { 50.0f, 200.0f })
     {
         SCOPED_TRACE("hold " + std::to_string(holdMs));
-        const Values values = settings(olvidraId, { { "threshold", -40.0f }, { "hysteresis", 6.0f }, { "hold", holdMs } });
+        const Values values =
+            settings(olvidraId, { { "threshold", -40.0f }, { "hysteresis", 6.0f }, { "hold", holdMs } });
         DynamicsEngine engine(olvidraId);
         engine.prepare(rate, 512);
         // Open at -30 dB; -44 dB lies inside the hysteresis, -47 dB below it.
         const std::size_t fall = second / 2 + 2 * second;
-        const Rendered out = render(engine, nyquistTone(gainOf(-30.0), second / 2) + nyquistTone(gainOf(-44.0), 2 * second) +
-                                                nyquistTone(gainOf(-47.0), second),
+        const Rendered out = render(engine,
+                                    nyquistTone(gainOf(-30.0), second / 2) + nyquistTone(gainOf(-44.0), 2 * second)
+                                        + nyquistTone(gainOf(-47.0), second),
                                     values);
         // Open reads as (next to) 0 dB: the gain rests within a float step of 1.
         for (std::size_t n = second / 4; n < fall; ++n)
@@ -185,7 +189,8 @@ TEST(Olvidra, BelowTheHysteresisWithoutHoldTheGateClosesAtOnce)
     const Values values = settings(olvidraId, { { "threshold", -40.0f }, { "hysteresis", 0.0f }, { "hold", 0.0f } });
     DynamicsEngine engine(olvidraId);
     engine.prepare(rate, 512);
-    const Rendered out = render(engine, nyquistTone(gainOf(-30.0), second / 2) + nyquistTone(gainOf(-41.0), second / 2), values);
+    const Rendered out =
+        render(engine, nyquistTone(gainOf(-30.0), second / 2) + nyquistTone(gainOf(-41.0), second / 2), values);
     std::size_t closed = second / 2;
     while (out.reduction[closed] < 1e-3f)
         ++closed;
@@ -203,15 +208,20 @@ TEST(Olvidra, AttackAndReleaseOfTheGateGain)
         SCOPED_TRACE("attack " + std::to_string(attackMs) + ", release " + std::to_string(releaseMs));
         // The steepest expansion reaches the full range 3.2 dB under the threshold, so the closing target is
         // almost a step.
-        const Values values = settings(olvidraId, { { "threshold", -40.0f }, { "range", 60.0f }, { "hold", 0.0f },
-                                                    { "hysteresis", 0.0f }, { "expansion", 20.0f }, { "attack", attackMs },
+        const Values values = settings(olvidraId, { { "threshold", -40.0f },
+                                                    { "range", 60.0f },
+                                                    { "hold", 0.0f },
+                                                    { "hysteresis", 0.0f },
+                                                    { "expansion", 20.0f },
+                                                    { "attack", attackMs },
                                                     { "release", releaseMs } });
         DynamicsEngine engine(olvidraId);
         engine.prepare(rate, 512);
         const std::size_t open = 2 * second;
         const std::size_t close = 4 * second;
-        const Rendered out = render(engine, nyquistTone(gainOf(-80.0), open) + nyquistTone(gainOf(-20.0), 2 * second) +
-                                                nyquistTone(gainOf(-80.0), 4 * second),
+        const Rendered out = render(engine,
+                                    nyquistTone(gainOf(-80.0), open) + nyquistTone(gainOf(-20.0), 2 * second)
+                                        + nyquistTone(gainOf(-80.0), 4 * second),
                                     values);
         std::vector<double> gain(out.reduction.size());
         for (std::size_t n = 0; n < gain.size(); ++n)

@@ -42,8 +42,11 @@ double bandGain(Band band, double frequency, double lowCorner = 180.0, double hi
 Values oneBand(Band band, float threshold, float ratio, float makeup = 0.0f)
 {
     const char* thresholds[] = { "low_threshold", "mid_threshold", "high_threshold" };
-    const Values values = settings(skeldaId, { { "low_threshold", 0.0f }, { "mid_threshold", 0.0f }, { "high_threshold", 0.0f },
-                                               { "ratio", ratio }, { "makeup", makeup } });
+    const Values values = settings(skeldaId, { { "low_threshold", 0.0f },
+                                               { "mid_threshold", 0.0f },
+                                               { "high_threshold", 0.0f },
+                                               { "ratio", ratio },
+                                               { "makeup", makeup } });
     return changed(skeldaId, values, { { thresholds[band], threshold } });
 }
 
@@ -54,8 +57,11 @@ TEST(Skelda, RatioOneGivesTheInputBackWithTheMakeUp)
     {
         DynamicsEngine engine(skeldaId);
         engine.prepare(rate, 512);
-        const Values values = settings(skeldaId, { { "ratio", 1.0f }, { "makeup", makeup }, { "low_threshold", -48.0f },
-                                                   { "mid_threshold", -48.0f }, { "high_threshold", -48.0f } });
+        const Values values = settings(skeldaId, { { "ratio", 1.0f },
+                                                   { "makeup", makeup },
+                                                   { "low_threshold", -48.0f },
+                                                   { "mid_threshold", -48.0f },
+                                                   { "high_threshold", -48.0f } });
         const Rendered out = render(engine, signal, values);
         const double gain = gainOf(makeup);
         for (std::size_t n = 0; n < signal.size(); ++n)
@@ -139,8 +145,9 @@ TEST(Skelda, TheMeterShowsTheDeepestBand)
     // Constant level in the low band only, two thresholds: the meter follows the band that reduces most.
     DynamicsEngine engine(skeldaId);
     engine.prepare(rate, 512);
-    const Values values = settings(skeldaId, { { "low_threshold", -36.0f }, { "mid_threshold", -48.0f },
-                                               { "high_threshold", -48.0f }, { "ratio", 4.0f } });
+    const Values values = settings(
+        skeldaId,
+        { { "low_threshold", -36.0f }, { "mid_threshold", -48.0f }, { "high_threshold", -48.0f }, { "ratio", 4.0f } });
     const Rendered out = render(engine, constant(gainOf(-12.0), 2 * second), values);
     EXPECT_NEAR(out.reduction.back(), kneeDb(24.0, 4.0, 6.0), 0.01);
 }

@@ -51,12 +51,9 @@ struct BandLimitCase
 // PolyBLEP oscillators through the open filter, below -88 dB for the mip-mapped tables, whose residue is
 // the linear interpolation's.
 const BandLimitCase bandLimitCases[] = {
-    { "TamraskSawNote96", tamraskId, 96, 0.0f, -32.0 },
-    { "TamraskSawNote108", tamraskId, 108, 0.0f, -28.5 },
-    { "TamraskSquareNote100", tamraskId, 100, 1.0f, -32.5 },
-    { "WistrelFamily0Note96", wistrelId, 96, 0.0f, -85.0 },
-    { "WistrelFamily1Note103", wistrelId, 103, 1.0f, -85.0 },
-    { "WistrelFamily2Note108", wistrelId, 108, 2.0f, -85.0 },
+    { "TamraskSawNote96", tamraskId, 96, 0.0f, -32.0 },       { "TamraskSawNote108", tamraskId, 108, 0.0f, -28.5 },
+    { "TamraskSquareNote100", tamraskId, 100, 1.0f, -32.5 },  { "WistrelFamily0Note96", wistrelId, 96, 0.0f, -85.0 },
+    { "WistrelFamily1Note103", wistrelId, 103, 1.0f, -85.0 }, { "WistrelFamily2Note108", wistrelId, 108, 2.0f, -85.0 },
 };
 
 class BandLimit : public testing::TestWithParam<BandLimitCase>
@@ -70,7 +67,12 @@ TEST_P(BandLimit, LittleEnergyFoldsBackFromAboveNyquist)
     // The filter open as far as it goes, no vibrato or scanning to smear the harmonics.
     player.set("cutoff", 18000.0f).set("resonance", 0.0f);
     if (c.catalogId == tamraskId)
-        player.set("shape", c.shape).set("pulse", 0.5f).set("detune", 0.0f).set("lfodepth", 0.0f).set("filterenv", 0.0f).set("tracking", 1.0f);
+        player.set("shape", c.shape)
+            .set("pulse", 0.5f)
+            .set("detune", 0.0f)
+            .set("lfodepth", 0.0f)
+            .set("filterenv", 0.0f)
+            .set("tracking", 1.0f);
     else
         player.set("table", c.shape).set("position", 0.0f).set("scandepth", 0.0f);
     player->noteOn(c.note, 1.0f);
@@ -100,10 +102,13 @@ TEST(BlepOscillatorBandLimit, FoldsBackFarLessThanANaiveSaw)
     }
     const double naiveDb = foldedBackPower(naive, fundamental);
     const double correctedDb = foldedBackPower(corrected, fundamental);
-    std::printf("[ measured ] saw at %.0f Hz: %.1f dB folded back, %.1f dB without the correction\n", fundamental, correctedDb, naiveDb);
+    std::printf("[ measured ] saw at %.0f Hz: %.1f dB folded back, %.1f dB without the correction\n", fundamental,
+                correctedDb, naiveDb);
     EXPECT_LT(correctedDb, naiveDb - 15.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(HighNotes, BandLimit, testing::ValuesIn(bandLimitCases),
-                         [](const testing::TestParamInfo<BandLimitCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BandLimitCase>& info) {
+    return std::string(info.param.name);
+});
 } // namespace

@@ -118,7 +118,11 @@ TEST(InstrumentNotes, PitchBendIsStoredFiniteAndWithinFourOctaves)
     {
         double given;
         double stored;
-    } cases[] = { { 1.5, 1.5 }, { 100.0, 48.0 }, { -60.0, -48.0 }, { static_cast<double>(nan), 0.0 }, { -static_cast<double>(infinity), 0.0 } };
+    } cases[] = { { 1.5, 1.5 },
+                  { 100.0, 48.0 },
+                  { -60.0, -48.0 },
+                  { static_cast<double>(nan), 0.0 },
+                  { -static_cast<double>(infinity), 0.0 } };
     for (const auto& c : cases)
     {
         engine->setPitchBend(c.given);
@@ -220,7 +224,8 @@ TEST_P(SynthesiserContract, MidiStormsLeaveTheOutputFiniteAndBounded)
         {
             const duzazederu::ProductDescriptor d = duzazederu::buildInstrumentDescriptor(id);
             for (int i = 0; i < d.parameterCount; ++i)
-                values[static_cast<std::size_t>(i)] = (block / 10) % 2 == 0 ? d.parameters[i].minimum : d.parameters[i].maximum;
+                values[static_cast<std::size_t>(i)] =
+                    (block / 10) % 2 == 0 ? d.parameters[i].minimum : d.parameters[i].maximum;
         }
         for (int n = 0; n < 256; ++n)
         {
@@ -263,7 +268,7 @@ TEST_P(SynthesiserContract, ABlockSoundsLikeItsFramesOneAtATime)
         int note;
         float velocity;
     };
-    const Event events[] = { { 0, 48, 0.9f }, { 0, 64, 0.7f }, { 1500, 55, 0.5f }, { 2900, 48, 0.0f },
+    const Event events[] = { { 0, 48, 0.9f },    { 0, 64, 0.7f },    { 1500, 55, 0.5f }, { 2900, 48, 0.0f },
                              { 4111, 71, 1.0f }, { 7000, 64, 0.0f }, { 9100, 55, 0.0f }, { 9100, 60, 0.8f } };
     constexpr int bendFrame = 5000;
 
@@ -310,8 +315,8 @@ TEST_P(SynthesiserContract, ABlockSoundsLikeItsFramesOneAtATime)
 
 INSTANTIATE_TEST_SUITE_P(Synthesisers, SynthesiserContract, testing::ValuesIn(synthesiserIds),
                          [](const testing::TestParamInfo<std::int32_t>& info) {
-                             return std::string(duzazederu::buildInstrumentDescriptor(info.param).name);
-                         });
+    return std::string(duzazederu::buildInstrumentDescriptor(info.param).name);
+});
 
 // Products without parameters (ids above 62) and the four not yet voiced (59 to 62) stay silent.
 TEST(InstrumentSilentProducts, PlayNothingWhateverNotesArrive)

@@ -35,7 +35,8 @@ constexpr float velocity = 0.9f;
 
 // Seconds from the start of the range until the amplitude first reaches (or, falling, first drops to)
 // the threshold.
-double timeToReach(const std::vector<double>& amplitude, std::size_t begin, std::size_t end, double threshold, bool rising)
+double timeToReach(const std::vector<double>& amplitude, std::size_t begin, std::size_t end, double threshold,
+                   bool rising)
 {
     for (std::size_t n = begin; n < end; ++n)
         if (rising ? amplitude[n] >= threshold : amplitude[n] <= threshold)
@@ -90,7 +91,8 @@ TEST_P(EnvelopeTimes, MatchTheSettings)
     // Decay: the distance to the sustain level shrinks by e^-6 over D, so by 1/e at D / 6.
     const auto peakFrame = static_cast<std::size_t>(c.attack * rate);
     const double sustainLevel = c.sustain * peak;
-    const double timeConstant = timeToReach(amplitude, peakFrame, heldFrames, sustainLevel + (peak - sustainLevel) / std::exp(1.0), false);
+    const double timeConstant =
+        timeToReach(amplitude, peakFrame, heldFrames, sustainLevel + (peak - sustainLevel) / std::exp(1.0), false);
     EXPECT_NEAR(timeConstant, c.decay / 6.0, 0.01 * c.decay + 2.0 / rate);
 
     // Sustain: the level the settings ask for, reached in full.
@@ -107,7 +109,9 @@ TEST_P(EnvelopeTimes, MatchTheSettings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, EnvelopeTimes, testing::ValuesIn(envelopeCases),
-                         [](const testing::TestParamInfo<EnvelopeCase>& info) { return "case" + std::to_string(info.index); });
+                         [](const testing::TestParamInfo<EnvelopeCase>& info) {
+    return "case" + std::to_string(info.index);
+});
 
 // A decay settles on the sustain level even when its last steps are too small to move the level,
 // and from then on the sustain control is followed at once.
@@ -142,7 +146,8 @@ TEST(EnvelopeLevels, VelocityAndOutputLevelScaleTheVoice)
         player.set("sustain", 1.0f).set("output", outputDb);
         player->noteOn(note, noteVelocity);
         const Stereo out = player.render(9600);
-        const std::vector<double> amplitude = sineAmplitude(slice(out.left, 4800, 9600), 2.0 * pi * equalTempered(note) / rate);
+        const std::vector<double> amplitude =
+            sineAmplitude(slice(out.left, 4800, 9600), 2.0 * pi * equalTempered(note) / rate);
         return amplitude[2400];
     };
     const double reference = sustainAmplitude(1.0f, 0.0f);

@@ -4,8 +4,8 @@
 
 #include "engines/instrument/NoiseGenerator.h"
 #include "engines/instrument/NoteFrequency.h"
-#include "engines/instrument/WavetableSpectra.h"
 #include "engines/instrument/StateVariableFilter.h"
+#include "engines/instrument/WavetableSpectra.h"
 
 #include <gtest/gtest.h>
 
@@ -40,15 +40,17 @@ TEST(StateVariableFilterResponse, MatchesItsTransferFunction)
                 const double w = 2.0 * instrumenttest::pi * frequency / sr;
                 const std::complex<double> z1 = std::polar(1.0, -w);
                 const double gd = g;
-                const std::complex<double> h = gd * gd * (1.0 + z1) * (1.0 + z1)
-                                               / ((1.0 + gd * (gd + k)) - 2.0 * (1.0 - gd * gd) * z1 + (1.0 - gd * (k - gd)) * z1 * z1);
+                const std::complex<double> h =
+                    gd * gd * (1.0 + z1) * (1.0 + z1)
+                    / ((1.0 + gd * (gd + k)) - 2.0 * (1.0 - gd * gd) * z1 + (1.0 - gd * (k - gd)) * z1 * z1);
                 std::array<float, 2> state {};
                 std::complex<double> correlation;
                 const int settle = 48000;
                 const int measure = 48000;
                 for (int n = 0; n < settle + measure; ++n)
                 {
-                    const float y = StateVariableFilter::lowpass(state, static_cast<float>(std::sin(w * n)), g, resonance);
+                    const float y =
+                        StateVariableFilter::lowpass(state, static_cast<float>(std::sin(w * n)), g, resonance);
                     if (n >= settle)
                         correlation += static_cast<double>(y) * std::polar(1.0, -w * n);
                 }
@@ -104,7 +106,8 @@ TEST(SpectralTableBank, LevelsHoldTheirHarmonicsAndNothingAbove)
                 total += std::fabs(SpectralTables::amplitude(family, frame, k));
             for (std::size_t level = 0; level < SpectralTables::levels; ++level)
             {
-                SCOPED_TRACE("family " + std::to_string(family) + ", frame " + std::to_string(frame) + ", level " + std::to_string(level));
+                SCOPED_TRACE("family " + std::to_string(family) + ", frame " + std::to_string(frame) + ", level "
+                             + std::to_string(level));
                 const float* table = tables->table(family, frame, level);
                 EXPECT_EQ(table[SpectralTables::cycleLength], table[0]);
                 std::vector<std::complex<double>> bins(SpectralTables::cycleLength);

@@ -2,8 +2,8 @@
 
 // Playing an instrument product in tests, and measuring what comes out: fundamental frequency from
 // zero crossings, the amplitude of a sine, and spectra.
-#include "engines/instrument/InstrumentEngine.h"
 #include "catalog/Catalog.h"
+#include "engines/instrument/InstrumentEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,8 @@ class Player
 {
 public:
     explicit Player(std::int32_t catalogId, double sampleRate = rate)
-        : engine(catalogId), descriptor(duzazederu::buildInstrumentDescriptor(catalogId))
+        : engine(catalogId),
+          descriptor(duzazederu::buildInstrumentDescriptor(catalogId))
     {
         engine.prepare(sampleRate, 512);
         for (int i = 0; i < descriptor.parameterCount; ++i)
@@ -82,7 +83,8 @@ private:
 
 inline std::vector<float> slice(const std::vector<float>& x, std::size_t begin, std::size_t end)
 {
-    return std::vector<float>(x.begin() + static_cast<std::ptrdiff_t>(begin), x.begin() + static_cast<std::ptrdiff_t>(end));
+    return std::vector<float>(x.begin() + static_cast<std::ptrdiff_t>(begin),
+                              x.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 // Fundamental from the upward zero crossings, each placed by linear interpolation: (crossings - 1)
@@ -159,7 +161,8 @@ inline std::vector<double> powerSpectrum(const std::vector<float>& x)
     for (std::size_t i = 0; i < n; ++i)
     {
         const double phase = 2.0 * pi * static_cast<double>(i) / static_cast<double>(n);
-        const double window = 0.35875 - 0.48829 * std::cos(phase) + 0.14128 * std::cos(2.0 * phase) - 0.01168 * std::cos(3.0 * phase);
+        const double window =
+            0.35875 - 0.48829 * std::cos(phase) + 0.14128 * std::cos(2.0 * phase) - 0.01168 * std::cos(3.0 * phase);
         a[i] = x[i] * window;
     }
     fft(a);

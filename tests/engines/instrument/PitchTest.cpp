@@ -18,7 +18,7 @@ struct PitchCase
 };
 
 const PitchCase pitchCases[] = {
-    { 24, 0.0 }, { 45, 0.0 }, { 60, 0.0 }, { 69, 0.0 }, { 84, 0.0 }, { 100, 0.0 },
+    { 24, 0.0 }, { 45, 0.0 },  { 60, 0.0 }, { 69, 0.0 },   { 84, 0.0 },  { 100, 0.0 },
     { 69, 2.0 }, { 69, -2.0 }, { 57, 0.5 }, { 72, -12.0 }, { 40, 7.25 },
 };
 
@@ -31,7 +31,11 @@ Player voiceForPitch(std::int32_t catalogId, double fundamental)
     switch (catalogId)
     {
         case tamraskId:
-            player.set("shape", 0.0f).set("detune", 0.0f).set("lfodepth", 0.0f).set("filterenv", 0.0f).set("resonance", 0.0f);
+            player.set("shape", 0.0f)
+                .set("detune", 0.0f)
+                .set("lfodepth", 0.0f)
+                .set("filterenv", 0.0f)
+                .set("resonance", 0.0f);
             // Full key tracking keeps the cutoff at 1.5 times every note's own frequency.
             player.set("tracking", 1.0f).set("cutoff", static_cast<float>(1.5 * equalTempered(60.0)));
             break;
@@ -40,7 +44,11 @@ Player voiceForPitch(std::int32_t catalogId, double fundamental)
             player.set("cutoff", cutoff);
             break;
         case varniskId:
-            player.set("index2", 0.0f).set("index3", 0.0f).set("index4", 0.0f).set("feedback", 0.0f).set("algorithm", 0.0f);
+            player.set("index2", 0.0f)
+                .set("index3", 0.0f)
+                .set("index4", 0.0f)
+                .set("feedback", 0.0f)
+                .set("algorithm", 0.0f);
             break;
         default:
             player.set("table", 0.0f).set("position", 0.0f).set("scandepth", 0.0f).set("resonance", 0.0f);
@@ -66,7 +74,8 @@ TEST_P(HeldNotePitch, FundamentalIsEqualTemperedWithTheBendAdded)
         const Stereo out = player.render(96000);
         // The second half: the filter and the output smoother have long settled.
         const double measured = zeroCrossingFrequency(slice(out.left, 48000, 96000), rate);
-        EXPECT_NEAR(measured / expected, 1.0, 2.0e-5) << "measured " << measured << " Hz, expected " << expected << " Hz";
+        EXPECT_NEAR(measured / expected, 1.0, 2.0e-5)
+            << "measured " << measured << " Hz, expected " << expected << " Hz";
     }
 }
 
@@ -82,6 +91,6 @@ TEST_P(HeldNotePitch, BendMovesASoundingNote)
 
 INSTANTIATE_TEST_SUITE_P(Synthesisers, HeldNotePitch, testing::Values(tamraskId, ulvennaId, varniskId, wistrelId),
                          [](const testing::TestParamInfo<std::int32_t>& info) {
-                             return std::string(duzazederu::buildInstrumentDescriptor(info.param).name);
-                         });
+    return std::string(duzazederu::buildInstrumentDescriptor(info.param).name);
+});
 } // namespace

@@ -77,7 +77,11 @@ TEST(TamraskVoice, DetuneSplitsTheTwoOscillatorsAroundTheNote)
     for (const float cents : { 0.0f, 35.0f })
     {
         Player player(tamraskId);
-        player.set("shape", 0.0f).set("lfodepth", 0.0f).set("detune", cents).set("cutoff", 18000.0f).set("filterenv", 0.0f);
+        player.set("shape", 0.0f)
+            .set("lfodepth", 0.0f)
+            .set("detune", cents)
+            .set("cutoff", 18000.0f)
+            .set("filterenv", 0.0f);
         const std::vector<double> power = powerSpectrum(heldNote(player, 81).left);
         const double lower = f * std::pow(2.0, -35.0 / 2400.0);
         const double upper = f * std::pow(2.0, 35.0 / 2400.0);
@@ -102,11 +106,21 @@ TEST(UlvennaVoice, SubOscillatorAddsASquareAnOctaveDown)
 {
     const double f = equalTempered(57.0);
     Player without(ulvennaId);
-    without.set("sub", 0.0f).set("drive", 0.0f).set("cutoff", 18000.0f).set("filterenv", 0.0f).set("shape", 0.0f).set("resonance", 0.0f);
+    without.set("sub", 0.0f)
+        .set("drive", 0.0f)
+        .set("cutoff", 18000.0f)
+        .set("filterenv", 0.0f)
+        .set("shape", 0.0f)
+        .set("resonance", 0.0f);
     EXPECT_LT(relativeDb(powerSpectrum(heldNote(without, 57).left), f / 2.0, f), -90.0);
 
     Player with(ulvennaId);
-    with.set("sub", 1.0f).set("drive", 0.0f).set("cutoff", 18000.0f).set("filterenv", 0.0f).set("shape", 0.0f).set("resonance", 0.0f);
+    with.set("sub", 1.0f)
+        .set("drive", 0.0f)
+        .set("cutoff", 18000.0f)
+        .set("filterenv", 0.0f)
+        .set("shape", 0.0f)
+        .set("resonance", 0.0f);
     // The square's fundamental (4 / pi) against the saw's (2 / pi), 6 dB; the tanh, even at drive 0,
     // bends the balance by about a decibel.
     EXPECT_NEAR(relativeDb(powerSpectrum(heldNote(with, 57).left), f / 2.0, f), 6.0, 1.5);
@@ -150,7 +164,11 @@ TEST(UlvennaVoice, AControlMovedDuringTheSustainTakesEffect)
 Player fmVoice(float algorithm, float index)
 {
     Player player(varniskId);
-    player.set("algorithm", algorithm).set("index2", index).set("index3", index).set("index4", index).set("feedback", 0.0f);
+    player.set("algorithm", algorithm)
+        .set("index2", index)
+        .set("index3", index)
+        .set("index4", index)
+        .set("feedback", 0.0f);
     player.set("ratio1", 1.0f).set("ratio3", 3.0f).set("modsustain", 1.0f);
     return player;
 }
@@ -176,12 +194,14 @@ TEST(VarniskVoice, ModulationAddsSidebandsThatTheModulatorEnvelopeTakesAway)
     const Stereo late = held.render(analysisFrames);
     const double earlySideband = relativeDb(powerSpectrum(early.left), 2.0 * f, f);
     EXPECT_GT(earlySideband, -20.0);
-    EXPECT_NEAR(relativeDb(powerSpectrum(late.left), 2.0 * f, f), earlySideband, 0.01) << "modsustain 1 holds the indices";
+    EXPECT_NEAR(relativeDb(powerSpectrum(late.left), 2.0 * f, f), earlySideband, 0.01)
+        << "modsustain 1 holds the indices";
 
     Player decaying = fmVoice(0.0f, 1.5f);
     decaying.set("modsustain", 0.0f).set("moddecay", 0.05f);
     heldNote(decaying, 57);
-    EXPECT_LT(offPeakDb(powerSpectrum(decaying.render(analysisFrames).left), f), -85.0) << "modsustain 0 fades to the carrier";
+    EXPECT_LT(offPeakDb(powerSpectrum(decaying.render(analysisFrames).left), f), -85.0)
+        << "modsustain 0 fades to the carrier";
 }
 
 // Above 0.8 sr an operator is held there: 0.4 of a turn per sub-step, heard at the output as the image
@@ -209,8 +229,11 @@ TEST(WistrelVoice, HarmonicsFollowTheSelectedTable)
         std::size_t family;
         std::size_t frame;
     } cases[] = {
-        { 0.0f, 0.0f, 0.5f, 0, 0 }, { 1.0f, 0.0f, 0.0f, 1, 0 }, { 2.0f, 0.0f, 1.0f, 2, 0 },
-        { 0.0f, 1.0f, 0.0f, 0, 2 }, { 2.0f, 1.0f, 0.7f, 2, 2 },
+        { 0.0f, 0.0f, 0.5f, 0, 0 },
+        { 1.0f, 0.0f, 0.0f, 1, 0 },
+        { 2.0f, 0.0f, 1.0f, 2, 0 },
+        { 0.0f, 1.0f, 0.0f, 0, 2 },
+        { 2.0f, 1.0f, 0.7f, 2, 2 },
         // position^(2^(2 warp - 1)) = 0.25^(1/2) = 0.5: frame 1 exactly.
         { 1.0f, 0.25f, 0.0f, 1, 1 },
     };
@@ -228,7 +251,8 @@ TEST(WistrelVoice, HarmonicsFollowTheSelectedTable)
             const double expected = std::fabs(SpectralTables::amplitude(c.family, c.frame, k)) / first;
             if (expected < 1.0e-3)
                 continue;
-            EXPECT_NEAR(std::sqrt(powerNear(power, k * f, rate) / powerNear(power, f, rate)), expected, 0.01 * expected) << "harmonic " << k;
+            EXPECT_NEAR(std::sqrt(powerNear(power, k * f, rate) / powerNear(power, f, rate)), expected, 0.01 * expected)
+                << "harmonic " << k;
         }
     }
 }

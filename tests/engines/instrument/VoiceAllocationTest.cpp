@@ -55,37 +55,63 @@ struct AllocationCase
 };
 
 const AllocationCase allocationCases[] = {
-    { "SixteenNotesFillTheVoicesInOrder", range(Event::on, 60, 75),
-      { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75 }, {} },
-    { "SeventeenthNoteStealsTheOldestHeldVoice", range(Event::on, 60, 76),
-      { 76, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75 }, {} },
-    { "EighteenthNoteStealsTheNextOldest", range(Event::on, 60, 77),
-      { 76, 77, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75 }, {} },
+    { "SixteenNotesFillTheVoicesInOrder",
+      range(Event::on, 60, 75),
+      { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75 },
+      {} },
+    { "SeventeenthNoteStealsTheOldestHeldVoice",
+      range(Event::on, 60, 76),
+      { 76, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75 },
+      {} },
+    { "EighteenthNoteStealsTheNextOldest",
+      range(Event::on, 60, 77),
+      { 76, 77, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75 },
+      {} },
     // Released voices go first, the oldest trigger among them (62 before 65), whatever the release order.
     { "ReleasedVoicesAreStolenBeforeHeldOnes",
-      range(Event::on, 60, 75) + std::vector<Event> { { Event::off, 65 }, { Event::off, 62 }, { Event::on, 90 }, { Event::on, 91 }, { Event::on, 92 } },
-      { 92, 61, 90, 63, 64, 91, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75 }, {} },
+      range(Event::on, 60, 75)
+          + std::vector<Event> { { Event::off, 65 },
+                                 { Event::off, 62 },
+                                 { Event::on, 90 },
+                                 { Event::on, 91 },
+                                 { Event::on, 92 } },
+      { 92, 61, 90, 63, 64, 91, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75 },
+      {} },
     { "ARepeatedHeldNoteRetriggersItsOwnVoice",
-      std::vector<Event> { { Event::on, 60 }, { Event::on, 64 }, { Event::on, 60 } }, { 60, 64, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle }, {} },
+      std::vector<Event> { { Event::on, 60 }, { Event::on, 64 }, { Event::on, 60 } },
+      { 60, 64, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle },
+      {} },
     { "ANoteRingingInReleaseRetriggersItsOwnVoice",
-      std::vector<Event> { { Event::on, 60 }, { Event::on, 64 }, { Event::on, 67 }, { Event::off, 64 }, { Event::on, 72 }, { Event::on, 64 } },
-      { 60, 64, 67, 72, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle }, {} },
+      std::vector<Event> { { Event::on, 60 },
+                           { Event::on, 64 },
+                           { Event::on, 67 },
+                           { Event::off, 64 },
+                           { Event::on, 72 },
+                           { Event::on, 64 } },
+      { 60, 64, 67, 72, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle },
+      {} },
     { "ReleasedNotesKeepSoundingUntilTheirTailEnds",
       std::vector<Event> { { Event::on, 60 }, { Event::on, 64 }, { Event::off, 60 } },
-      { 60, 64, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle }, { 0 } },
+      { 60, 64, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle },
+      { 0 } },
     { "AFadedVoiceIsFreeForTheNextNote",
-      std::vector<Event> { { Event::on, 60 }, { Event::on, 64 }, { Event::off, 60 }, { Event::fade, 0 }, { Event::on, 67 } },
-      { 67, 64, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle }, {} },
+      std::vector<Event> {
+          { Event::on, 60 }, { Event::on, 64 }, { Event::off, 60 }, { Event::fade, 0 }, { Event::on, 67 } },
+      { 67, 64, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle },
+      {} },
     { "ReleaseOfAKeyNotPlayingChangesNothing",
       std::vector<Event> { { Event::on, 60 }, { Event::off, 61 } },
-      { 60, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle }, {} },
+      { 60, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle },
+      {} },
     { "AllNotesOffFreesEveryVoiceAndStartsOver",
       range(Event::on, 60, 80) + std::vector<Event> { { Event::allOff, 0 }, { Event::on, 50 }, { Event::on, 51 } },
-      { 50, 51, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle }, {} },
+      { 50, 51, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle },
+      {} },
     // After all-notes-off the clock restarts: the first two of the new notes are the oldest again.
     { "StealingAfterAllNotesOffFollowsTheNewOrder",
       range(Event::on, 60, 63) + std::vector<Event> { { Event::allOff, 0 } } + range(Event::on, 30, 46),
-      { 46, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45 }, {} },
+      { 46, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45 },
+      {} },
 };
 
 class VoiceAllocation : public testing::TestWithParam<AllocationCase>
@@ -119,7 +145,9 @@ TEST_P(VoiceAllocation, NotesTakeTheExpectedVoices)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, VoiceAllocation, testing::ValuesIn(allocationCases),
-                         [](const testing::TestParamInfo<AllocationCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<AllocationCase>& info) {
+    return std::string(info.param.name);
+});
 
 // A stolen or retriggered voice starts again from silence: its level restarts with the attack.
 TEST(VoiceStealing, TheTakenVoiceRestartsFromSilence)
@@ -226,8 +254,8 @@ TEST_P(MonophonicVoice, AKeyPressedDuringTheReleaseStartsAgainWithoutGlide)
 
 INSTANTIATE_TEST_SUITE_P(Products, MonophonicVoice, testing::Values(ulvennaId, abrivoId),
                          [](const testing::TestParamInfo<std::int32_t>& info) {
-                             return std::string(duzazederu::buildInstrumentDescriptor(info.param).name);
-                         });
+    return std::string(duzazederu::buildInstrumentDescriptor(info.param).name);
+});
 
 // The legato glide heard at the output: the fundamental moves from the held note to the new one.
 TEST(MonophonicGlide, TheFundamentalGlidesToTheNewNote)

@@ -311,8 +311,8 @@ TEST(EchoBucket, HeldPairStepsAtTheClockRateToTheCurrentRead)
                                                       { "mix", 1.0f } }));
         const double coefficient = 1.0 - std::exp(-2.0 * pi * 0.15 * c.clock / rate);
         const auto heldAt = [&](std::size_t n) {
-            return static_cast<double>(out.left[n - 1]) +
-                   (static_cast<double>(out.left[n]) - out.left[n - 1]) / coefficient;
+            return static_cast<double>(out.left[n - 1])
+                   + (static_cast<double>(out.left[n]) - out.left[n - 1]) / coefficient;
         };
 
         int ticks = 0;

@@ -156,8 +156,8 @@ double measuredRt60(const Stereo& response, double sampleRate)
     double energy = 0.0;
     for (std::size_t n = frames; n-- > 0;)
     {
-        energy += static_cast<double>(response.left[n]) * response.left[n] +
-                  static_cast<double>(response.right[n]) * response.right[n];
+        energy += static_cast<double>(response.left[n]) * response.left[n]
+                  + static_cast<double>(response.right[n]) * response.right[n];
         remaining[n] = energy;
     }
     double sumX = 0.0, sumY = 0.0, sumXX = 0.0, sumXY = 0.0, count = 0.0;

@@ -107,9 +107,8 @@ TEST(TimeEngineFrame, ReportsLatencyPerProduct)
         double rate;
         std::int32_t latency;
     };
-    const Case cases[] = { { 38, 48000.0, 0 },   { 31, 96000.0, 0 },   { 42, 48000.0, 576 },
-                           { 42, 44100.0, 530 }, { 42, 1.0e6, 4608 },  { 48, 48000.0, 64 },
-                           { 48, 192000.0, 64 } };
+    const Case cases[] = { { 38, 48000.0, 0 },  { 31, 96000.0, 0 },  { 42, 48000.0, 576 }, { 42, 44100.0, 530 },
+                           { 42, 1.0e6, 4608 }, { 48, 48000.0, 64 }, { 48, 192000.0, 64 } };
     for (const Case& c : cases)
     {
         TimeEngine engine(c.id);
@@ -245,8 +244,9 @@ TEST_F(VeskaroEcho, ImpulseArrivesAfterItsOwnLineTimeAndNowhereElse)
         float timeR;
         std::size_t delay;
     };
-    const Case cases[] = { { 0, 300.0f, 450.0f, 14400 }, { 0, 1.0f, 450.0f, 48 },
-                           { 1, 300.0f, 450.0f, 21600 }, { 1, 300.0f, 1.0f, 48 } };
+    const Case cases[] = {
+        { 0, 300.0f, 450.0f, 14400 }, { 0, 1.0f, 450.0f, 48 }, { 1, 300.0f, 450.0f, 21600 }, { 1, 300.0f, 1.0f, 48 }
+    };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "channel " << c.channel << ", delay " << c.delay);
@@ -306,7 +306,8 @@ TEST_F(VeskaroEcho, RepeatsAreHalvedAndLowPassedOnceMorePerTrip)
                 inRepeat[n] = true;
                 ASSERT_EQ(opposite[n], 0.0f) << "repeat " << k + 1 << ", frame " << n;
                 area += heard[n];
-                at3k += static_cast<double>(heard[n]) * std::polar(1.0, -2.0 * pi * 3000.0 / rate * double(n - r.start));
+                at3k +=
+                    static_cast<double>(heard[n]) * std::polar(1.0, -2.0 * pi * 3000.0 / rate * double(n - r.start));
             }
             const double passes = static_cast<double>(k);
             const double onePole = std::abs(a / (1.0 - (1.0 - a) * std::polar(1.0, -2.0 * pi * 3000.0 / rate)));

@@ -1,8 +1,8 @@
 #pragma once
 
 // Signals, rendering and comparisons shared by the time engine tests.
-#include "engines/time/TimeEngine.h"
 #include "catalog/Catalog.h"
+#include "engines/time/TimeEngine.h"
 
 #include <gtest/gtest.h>
 

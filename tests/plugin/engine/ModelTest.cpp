@@ -1,10 +1,10 @@
 #include "plugin/Model.h"
 
+#include "catalog/Catalog.h"
 #include "engines/colour/ColourEngine.h"
 #include "engines/dynamics/DynamicsEngine.h"
 #include "engines/instrument/InstrumentEngine.h"
 #include "engines/time/TimeEngine.h"
-#include "catalog/Catalog.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +119,10 @@ struct FakeInstrument : FakeEffect
 
     using FakeEffect::FakeEffect;
 
-    void noteOn(std::int32_t note, float velocity) noexcept { events.push_back({ NoteEvent::Kind::on, note, velocity }); }
+    void noteOn(std::int32_t note, float velocity) noexcept
+    {
+        events.push_back({ NoteEvent::Kind::on, note, velocity });
+    }
     void noteOff(std::int32_t note) noexcept { events.push_back({ NoteEvent::Kind::off, note, 0.0f }); }
     void allNotesOff() noexcept { events.push_back({ NoteEvent::Kind::allOff, -1, 0.0f }); }
     void setPitchBend(double semitones) noexcept { bends.push_back(semitones); }
@@ -381,9 +384,9 @@ TEST(ModelFactory, MakesTheEngineOfTheIdsFamily)
         Kind kind;
     };
     const Case cases[] = {
-        { -5, Kind::dynamics },  { 0, Kind::dynamics },    { 1, Kind::dynamics },    { 2, Kind::dynamics },
-        { 20, Kind::dynamics },  { 21, Kind::colour },     { 30, Kind::colour },     { 31, Kind::time },
-        { 38, Kind::time },      { 48, Kind::time },       { 49, Kind::colour },     { 54, Kind::colour },
+        { -5, Kind::dynamics },   { 0, Kind::dynamics },    { 1, Kind::dynamics },    { 2, Kind::dynamics },
+        { 20, Kind::dynamics },   { 21, Kind::colour },     { 30, Kind::colour },     { 31, Kind::time },
+        { 38, Kind::time },       { 48, Kind::time },       { 49, Kind::colour },     { 54, Kind::colour },
         { 55, Kind::instrument }, { 62, Kind::instrument }, { 63, Kind::instrument }, { 100, Kind::instrument },
     };
     for (const Case& c : cases)
@@ -420,14 +423,22 @@ TEST(ModelFactory, EachFamilyBehavesAsItsProductsPromise)
         Behaviour behaviour;
     };
     const Case cases[] = {
-        { -5, Behaviour::passesWithMixOff },      { 0, Behaviour::passesWithMixOff },
-        { 1, Behaviour::passesWithMixOff },       { 2, Behaviour::passesWithMixOff },
-        { 20, Behaviour::passesWithMixOff },      { 30, Behaviour::passesWithMixOff },
-        { 49, Behaviour::passesWithMixOff },      { 53, Behaviour::passesWithMixOff },
-        { 54, Behaviour::passesWithMixOff },      { 31, Behaviour::untouchedUntilPrepared },
-        { 38, Behaviour::untouchedUntilPrepared }, { 48, Behaviour::untouchedUntilPrepared },
-        { 55, Behaviour::silent },                { 61, Behaviour::silent },
-        { 62, Behaviour::silent },                { 100, Behaviour::silent },
+        { -5, Behaviour::passesWithMixOff },
+        { 0, Behaviour::passesWithMixOff },
+        { 1, Behaviour::passesWithMixOff },
+        { 2, Behaviour::passesWithMixOff },
+        { 20, Behaviour::passesWithMixOff },
+        { 30, Behaviour::passesWithMixOff },
+        { 49, Behaviour::passesWithMixOff },
+        { 53, Behaviour::passesWithMixOff },
+        { 54, Behaviour::passesWithMixOff },
+        { 31, Behaviour::untouchedUntilPrepared },
+        { 38, Behaviour::untouchedUntilPrepared },
+        { 48, Behaviour::untouchedUntilPrepared },
+        { 55, Behaviour::silent },
+        { 61, Behaviour::silent },
+        { 62, Behaviour::silent },
+        { 100, Behaviour::silent },
     };
     const float input[][2] = { { 0.25f, -0.5f }, { 0.0f, 0.0f }, { -0.75f, 0.125f }, { 1.0f, -1.0f } };
 

@@ -245,8 +245,9 @@ TEST_F(HostedVeskaro, ImpulseEchoesOnItsOwnSideAfterThatSidesTime)
 
 TEST_F(HostedVeskaro, SavedStateRestoresInAFreshInstance)
 {
-    const std::pair<const char*, double> settings[] = { { "Time L", 640.0 }, { "Time R", 75.5 }, { "Feedback", 0.8 },
-                                                        { "Crossfeed", 0.2 }, { "Damping", 3000.0 }, { "Width", 1.5 },
+    const std::pair<const char*, double> settings[] = { { "Time L", 640.0 },   { "Time R", 75.5 },
+                                                        { "Feedback", 0.8 },   { "Crossfeed", 0.2 },
+                                                        { "Damping", 3000.0 }, { "Width", 1.5 },
                                                         { "Mix", 0.9 } };
     for (const auto& [name, value] : settings)
         set(name, value);
@@ -268,7 +269,8 @@ TEST_F(HostedVeskaro, SavedStateRestoresInAFreshInstance)
             continue;
         }
         const auto& row = controlNamed(name);
-        const auto expected = std::find_if(std::begin(settings), std::end(settings), [&](const auto& s) { return name == s.first; });
+        const auto expected =
+            std::find_if(std::begin(settings), std::end(settings), [&](const auto& s) { return name == s.first; });
         ASSERT_NE(expected, std::end(settings));
         EXPECT_NEAR(parameter->getValue(), normalised(row, expected->second), 1e-5) << name;
     }

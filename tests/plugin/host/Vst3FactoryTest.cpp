@@ -42,7 +42,7 @@ std::string modulePath()
 constexpr uint32 fourCharCode(const char* code)
 {
     return (uint32(std::uint8_t(code[0])) << 24) | (uint32(std::uint8_t(code[1])) << 16)
-        | (uint32(std::uint8_t(code[2])) << 8) | uint32(std::uint8_t(code[3]));
+           | (uint32(std::uint8_t(code[2])) << 8) | uint32(std::uint8_t(code[3]));
 }
 
 std::string hex(const TUID id)

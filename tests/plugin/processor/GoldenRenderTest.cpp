@@ -244,8 +244,8 @@ constexpr Golden golden[] = {
 std::string row(std::int32_t catalogId, std::uint64_t defaults, std::uint64_t moved)
 {
     char text[80];
-    std::snprintf(text, sizeof text, "{ %d, 0x%016llxull, 0x%016llxull },", catalogId, static_cast<unsigned long long>(defaults),
-                  static_cast<unsigned long long>(moved));
+    std::snprintf(text, sizeof text, "{ %d, 0x%016llxull, 0x%016llxull },", catalogId,
+                  static_cast<unsigned long long>(defaults), static_cast<unsigned long long>(moved));
     return text;
 }
 
@@ -262,7 +262,8 @@ TEST(GoldenRender, EveryProductSoundsAsItDid)
     {
         const std::uint64_t defaults = render(id, Setting::defaults);
         const std::uint64_t moved = render(id, Setting::moved);
-        const auto* g = std::find_if(std::begin(golden), std::end(golden), [id](const Golden& r) { return r.catalogId == id; });
+        const auto* g =
+            std::find_if(std::begin(golden), std::end(golden), [id](const Golden& r) { return r.catalogId == id; });
         EXPECT_TRUE(g != std::end(golden) && defaults == g->defaults && moved == g->moved)
             << "catalog id " << id << " sounds different; its row now reads " << row(id, defaults, moved);
     }

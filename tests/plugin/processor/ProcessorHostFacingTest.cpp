@@ -10,7 +10,11 @@ namespace
 {
 TEST(ProcessorHostFacing, TailLengths)
 {
-    struct Case { int id; double seconds; };
+    struct Case
+    {
+        int id;
+        double seconds;
+    };
     for (const Case c : { Case { 30, 0.0 }, Case { 31, 30.0 }, Case { 38, 30.0 }, Case { 40, 30.0 }, Case { 41, 0.0 },
                           Case { 53, 0.0 }, Case { 55, 10.0 }, Case { 62, 10.0 }, Case { 2, 0.0 } })
         EXPECT_EQ(makeProcessor(c.id)->getTailLengthSeconds(), c.seconds) << c.id;
@@ -19,13 +23,23 @@ TEST(ProcessorHostFacing, TailLengths)
 TEST(ProcessorHostFacing, BusLayouts)
 {
     using Set = juce::AudioChannelSet;
-    struct Case { int id; Set in; Set out; bool supported; };
+    struct Case
+    {
+        int id;
+        Set in;
+        Set out;
+        bool supported;
+    };
     const Case cases[] = {
-        { 38, Set::stereo(), Set::stereo(), true },   { 38, Set::mono(), Set::mono(), true },
-        { 38, Set::mono(), Set::stereo(), false },    { 38, Set::disabled(), Set::stereo(), false },
+        { 38, Set::stereo(), Set::stereo(), true },
+        { 38, Set::mono(), Set::mono(), true },
+        { 38, Set::mono(), Set::stereo(), false },
+        { 38, Set::disabled(), Set::stereo(), false },
         { 38, Set::create5point1(), Set::create5point1(), false },
-        { 55, Set::disabled(), Set::stereo(), true }, { 55, Set::disabled(), Set::mono(), true },
-        { 55, Set::disabled(), Set::create5point1(), false }, { 12, Set::stereo(), Set::stereo(), true },
+        { 55, Set::disabled(), Set::stereo(), true },
+        { 55, Set::disabled(), Set::mono(), true },
+        { 55, Set::disabled(), Set::create5point1(), false },
+        { 12, Set::stereo(), Set::stereo(), true },
     };
     for (const auto& c : cases)
     {

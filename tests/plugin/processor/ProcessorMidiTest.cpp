@@ -10,7 +10,11 @@ using Event = RecordingEngine::Event;
 
 struct InstrumentFixture : ::testing::Test
 {
-    InstrumentFixture() : recorded(55) { recorded.processor->prepareToPlay(testRate, 512); recorded.engine->events.clear(); }
+    InstrumentFixture() : recorded(55)
+    {
+        recorded.processor->prepareToPlay(testRate, 512);
+        recorded.engine->events.clear();
+    }
 
     void run(const juce::MidiBuffer& source, int samples = 512)
     {
@@ -128,7 +132,11 @@ TEST_F(InstrumentFixture, AllNotesOffAndAllSoundOffClearThePedal)
 
 TEST_F(InstrumentFixture, PitchWheelSpansTwoSemitones)
 {
-    struct Case { int wheel; float semitones; };
+    struct Case
+    {
+        int wheel;
+        float semitones;
+    };
     for (const Case c : { Case { 16383, 1.999756f }, Case { 0, -2.0f }, Case { 8192, 0.0f }, Case { 12288, 1.0f } })
     {
         recorded.engine->events.clear();

@@ -15,14 +15,20 @@ class RecordingEngine final : public Engine
 public:
     enum class Output
     {
-        input,   // passes the frame through
+        input,    // passes the frame through
         constant, // writes constantValue on both sides
-        sum      // writes left + right on both sides
+        sum       // writes left + right on both sides
     };
 
     struct Event
     {
-        enum Kind { noteOn, noteOff, allNotesOff, pitchBend } kind;
+        enum Kind
+        {
+            noteOn,
+            noteOff,
+            allNotesOff,
+            pitchBend
+        } kind;
         long frame;
         int note;
         float value;
@@ -60,7 +66,10 @@ public:
     float bandReduction(std::int32_t) override { return 0.0f; }
     std::int32_t latencySamples() override { return latency; }
     float gainReduction() override { return 0.0f; }
-    void noteOn(std::int32_t note, float velocity) override { events.push_back({ Event::noteOn, frames, note, velocity }); }
+    void noteOn(std::int32_t note, float velocity) override
+    {
+        events.push_back({ Event::noteOn, frames, note, velocity });
+    }
     void noteOff(std::int32_t note) override { events.push_back({ Event::noteOff, frames, note, 0.0f }); }
     void allNotesOff() override { events.push_back({ Event::allNotesOff, frames, -1, 0.0f }); }
     void setPitchBend(float semitones) override { events.push_back({ Event::pitchBend, frames, -1, semitones }); }

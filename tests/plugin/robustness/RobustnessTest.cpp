@@ -4,8 +4,8 @@
 // finite and normal, and the audio callback must never touch the heap.
 #include "AllocationCounter.h"
 
-#include "plugin/ProcessorFactory.h"
 #include "catalog/Catalog.h"
+#include "plugin/ProcessorFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,8 @@ void automate(Processor& processor, std::mt19937& random)
     const int count = processor.descriptor.parameterCount;
     if (count > 0)
         for (int moves = uniformInt(random, 0, 3); moves > 0; --moves)
-            moveParameter(processor, processor.descriptor.parameters[uniformInt(random, 0, count - 1)].id, normalisedValue(random));
+            moveParameter(processor, processor.descriptor.parameters[uniformInt(random, 0, count - 1)].id,
+                          normalisedValue(random));
 
     if (chance(random, 0.08))
     {
@@ -106,7 +107,8 @@ void automate(Processor& processor, std::mt19937& random)
 void fillInput(juce::AudioBuffer<float>& buffer, std::mt19937& random)
 {
     const int n = buffer.getNumSamples();
-    const float level = noiseLevels[static_cast<std::size_t>(uniformInt(random, 0, static_cast<int>(noiseLevels.size()) - 1))];
+    const float level =
+        noiseLevels[static_cast<std::size_t>(uniformInt(random, 0, static_cast<int>(noiseLevels.size()) - 1))];
     std::uniform_real_distribution<float> noise(-level, level);
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
@@ -117,7 +119,8 @@ void fillInput(juce::AudioBuffer<float>& buffer, std::mt19937& random)
 
     if (n == 0 || !chance(random, 0.35))
         return;
-    const float value = hostileValues[static_cast<std::size_t>(uniformInt(random, 0, static_cast<int>(hostileValues.size()) - 1))];
+    const float value =
+        hostileValues[static_cast<std::size_t>(uniformInt(random, 0, static_cast<int>(hostileValues.size()) - 1))];
     const int start = uniformInt(random, 0, n - 1);
     const int length = uniformInt(random, 1, std::min(n - start, 300));
     const int onlyChannel = uniformInt(random, -1, buffer.getNumChannels() - 1);
@@ -140,14 +143,21 @@ void writeMidi(juce::MidiBuffer& midi, int blockSize, std::mt19937& random)
         {
             case 0:
             case 1:
-            case 2: midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(uniformInt(random, 1, 127))), position); break;
+            case 2:
+                midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(uniformInt(random, 1, 127))),
+                              position);
+                break;
             case 3: midi.addEvent(juce::MidiMessage::noteOff(1, note), position); break;
             case 4: midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(0)), position); break;
             case 5: midi.addEvent(juce::MidiMessage::pitchWheel(1, uniformInt(random, 0, 16383)), position); break;
-            case 6: midi.addEvent(juce::MidiMessage::controllerEvent(1, 64, chance(random, 0.5) ? 127 : 0), position); break;
+            case 6:
+                midi.addEvent(juce::MidiMessage::controllerEvent(1, 64, chance(random, 0.5) ? 127 : 0), position);
+                break;
             default:
                 if (chance(random, 0.25))
-                    midi.addEvent(chance(random, 0.5) ? juce::MidiMessage::allNotesOff(1) : juce::MidiMessage::allSoundOff(1), position);
+                    midi.addEvent(chance(random, 0.5) ? juce::MidiMessage::allNotesOff(1)
+                                                      : juce::MidiMessage::allSoundOff(1),
+                                  position);
                 break;
         }
     }
@@ -244,8 +254,8 @@ TEST_P(RobustnessTest, OutputStaysFiniteAndNormalAndProcessingNeverAllocates)
                         processor->processBlock(block, midi);
                 });
 
-                const BlockContext where { catalogId, processor->descriptor.name, sampleRate, channels,
-                                           blockSize, static_cast<int>(index), bypassedCall };
+                const BlockContext where { catalogId, processor->descriptor.name, sampleRate,  channels,
+                                           blockSize, static_cast<int>(index),    bypassedCall };
                 ASSERT_EQ(tally.allocations, 0) << "heap allocations in " << where;
                 ASSERT_EQ(tally.releases, 0) << "heap releases in " << where;
                 const std::string badSample = firstBadSample(block);

@@ -1,5 +1,5 @@
-#include "ProcessorFixture.h"
 #include "plugin/FileActions.h"
+#include "ProcessorFixture.h"
 #include "plugin/ImpulseResponse.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,8 @@ namespace
 // A scratch folder per test, removed afterwards.
 struct ScratchFolder
 {
-    ScratchFolder() : folder(juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("halvo-test", ""))
+    ScratchFolder()
+        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("halvo-test", ""))
     {
         folder.createDirectory();
     }
@@ -29,7 +30,12 @@ struct ScratchFolder
     juce::File folder;
 };
 
-enum class Format { wav, aiff, flac };
+enum class Format
+{
+    wav,
+    aiff,
+    flac
+};
 
 // Channel c of frame i holds (c + 1) * 0.1 + i * 0.001, so reads can be traced to their frames.
 juce::File writeAudio(const juce::File& file, Format format, double rate, int channels, int frames)
@@ -68,7 +74,13 @@ struct IrFixture : ::testing::Test
 
 TEST_F(IrFixture, FilesOfEveryBasicFormatLoadAsAMonoResponse)
 {
-    struct Case { const char* name; Format format; int channels; double average; };
+    struct Case
+    {
+        const char* name;
+        Format format;
+        int channels;
+        double average;
+    };
     const Case cases[] = {
         { "mono.wav", Format::wav, 1, 0.1 },
         { "stereo.aiff", Format::aiff, 2, 0.15 },
@@ -93,7 +105,7 @@ TEST_F(IrFixture, ResponseLengthFollowsTheRates)
 {
     const auto capped = writeAudio(scratch.folder.getChildFile("long.wav"), Format::wav, 96000.0, 1, 10000);
     ASSERT_EQ(load(capped), FileOutcome::done);
-    EXPECT_EQ(recorded.processor->impulseResponse.size(), 2048u); // 10000 * 0.5 = 5000, capped
+    EXPECT_EQ(recorded.processor->impulseResponse.size(), 2048u);               // 10000 * 0.5 = 5000, capped
     EXPECT_NEAR(recorded.processor->impulseResponse[1], 0.1 + 2 * 0.001, 1e-5); // every second frame
 
     recorded.processor->prepareToPlay(44100.0, 512);
@@ -121,7 +133,8 @@ TEST_F(IrFixture, BadFilesFailAndChangeNothing)
     auto text = scratch.folder.getChildFile("notes.flac");
     text.replaceWithText("not audio at all");
 
-    for (const auto& file : { empty, truncated, random, text, scratch.folder.getChildFile("missing.wav"), scratch.folder })
+    for (const auto& file :
+         { empty, truncated, random, text, scratch.folder.getChildFile("missing.wav"), scratch.folder })
     {
         SCOPED_TRACE(file.getFileName());
         EXPECT_EQ(load(file), FileOutcome::impulseResponseFailed);
@@ -136,8 +149,7 @@ TEST_F(IrFixture, BadFilesFailAndChangeNothing)
 TEST(ImpulseResponseReader, HeadersClaimingAbsurdValuesAreRefused)
 {
     // A mono 16-bit WAV header written by hand: rate and frame count are ours to choose.
-    const auto wav = [](juce::uint32 rate, juce::uint16 channels, juce::uint32 dataBytes, int actualBytes)
-    {
+    const auto wav = [](juce::uint32 rate, juce::uint16 channels, juce::uint32 dataBytes, int actualBytes) {
         juce::MemoryOutputStream out;
         out.write("RIFF", 4);
         out.writeInt(static_cast<int>(36 + dataBytes));
@@ -159,7 +171,7 @@ TEST(ImpulseResponseReader, HeadersClaimingAbsurdValuesAreRefused)
     EXPECT_FALSE(readImpulseResponse(wav(48000, 1, 2000000000, 200), 48000.0).has_value()); // absurd length
     EXPECT_FALSE(readImpulseResponse(wav(0, 1, 200, 200), 48000.0).has_value());            // no rate
     EXPECT_FALSE(readImpulseResponse(wav(48000, 60000, 200, 200), 48000.0).has_value());    // absurd channels
-    const auto slow = readImpulseResponse(wav(1, 1, 200, 200), 48000.0);                     // 1 Hz: capped length
+    const auto slow = readImpulseResponse(wav(1, 1, 200, 200), 48000.0);                    // 1 Hz: capped length
     ASSERT_TRUE(slow.has_value());
     EXPECT_EQ(slow->size(), 2048u);
 }
@@ -174,7 +186,8 @@ TEST(ImpulseResponseReader, DamagedChunkChainsAreRefusedPromptly)
     {
         juce::MemoryBlock bytes;
         ASSERT_TRUE(juce::File(HALVO_FUZZ_REGRESSIONS).getChildFile(name).loadFileAsData(bytes)) << name;
-        EXPECT_FALSE(readImpulseResponse(std::make_unique<juce::MemoryInputStream>(bytes, false), 48000.0).has_value()) << name;
+        EXPECT_FALSE(readImpulseResponse(std::make_unique<juce::MemoryInputStream>(bytes, false), 48000.0).has_value())
+            << name;
     }
 }
 
@@ -209,11 +222,22 @@ TEST(ImpulseResponseReader, MetadataChunksNeverReachTheReaders)
     // Lists, XML, markers and comments say nothing about the sound: damaged ones are passed over and the
     // samples read exactly as from the clean file.
     ScratchFolder scratch;
-    const auto brokenXml = juce::MemoryBlock("<A>x&#x0&x&#x\0\xfd" "A", 16);
+    const auto brokenXml = juce::MemoryBlock("<A>x&#x0&x&#x\0\xfd"
+                                             "A",
+                                             16);
     const auto hugeCount = juce::MemoryBlock("\xff\xff\0\0", 4);
-    struct Case { const char* name; Format format; bool bigEndian; std::vector<juce::MemoryBlock> chunks; };
+    struct Case
+    {
+        const char* name;
+        Format format;
+        bool bigEndian;
+        std::vector<juce::MemoryBlock> chunks;
+    };
     const Case cases[] = {
-        { "tagged.wav", Format::wav, false, { chunk("iXML", brokenXml, false), chunk("axml", brokenXml, false), chunk("LIST", hugeCount, false) } },
+        { "tagged.wav",
+          Format::wav,
+          false,
+          { chunk("iXML", brokenXml, false), chunk("axml", brokenXml, false), chunk("LIST", hugeCount, false) } },
         { "tagged.aiff", Format::aiff, true, { chunk("MARK", hugeCount, true), chunk("COMT", hugeCount, true) } },
     };
     for (const auto& c : cases)
@@ -258,7 +282,8 @@ TEST_F(PresetFixture, SavingWritesAHalvopresetThatLoadsBack)
     const auto written = scratch.folder.getChildFile("my.halvopreset");
     ASSERT_TRUE(written.existsAsFile());
     EXPECT_FALSE(scratch.folder.getChildFile("my.txt").exists());
-    EXPECT_EQ(scratch.folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
+    EXPECT_EQ(scratch.folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles),
+              1);
 
     auto other = makeProcessor(38);
     ASSERT_EQ(loadPreset(*other, written), FileOutcome::done);

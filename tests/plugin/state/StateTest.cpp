@@ -47,9 +47,10 @@ std::vector<float> ramp(std::size_t length)
 TEST(State, VeskaroRestoresEverySettingAndBypass)
 {
     auto saved = makeProcessor(38);
-    const std::pair<const char*, float> settings[] = { { "timeL", 123.0f }, { "timeR", 1777.5f }, { "feedback", 0.9f },
-                                                        { "crossfeed", 0.125f }, { "damping", 2500.0f }, { "width", 1.75f },
-                                                        { "mix", 0.8f }, { "bypass", 1.0f } };
+    const std::pair<const char*, float> settings[] = { { "timeL", 123.0f },    { "timeR", 1777.5f },
+                                                       { "feedback", 0.9f },   { "crossfeed", 0.125f },
+                                                       { "damping", 2500.0f }, { "width", 1.75f },
+                                                       { "mix", 0.8f },        { "bypass", 1.0f } };
     for (const auto& [id, value] : settings)
         setRaw(*saved, id, value);
 
@@ -67,7 +68,8 @@ TEST(State, VeskaroRestoresEverySettingAndBypass)
 TEST(State, CarriesTheProductAndOnlyTheCabinetCarriesAResponse)
 {
     auto processor = makeProcessor(38);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary(stateOf(*processor).getData(), static_cast<int>(stateOf(*processor).getSize()));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary(stateOf(*processor).getData(),
+                                                            static_cast<int>(stateOf(*processor).getSize()));
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getTagName(), "HalvoState");
     EXPECT_EQ(xml->getIntAttribute("product"), 38);
@@ -185,8 +187,8 @@ TEST_F(CabinetFixture, ResponseDataIsCheckedAndTheRateClamped)
             EXPECT_EQ(target.processor->impulseResponse, std::vector<float> { 0.25f });
 
         // Whatever was rejected does not travel on into the next saved state.
-        const auto again = juce::AudioProcessor::getXmlFromBinary(stateOf(*target.processor).getData(),
-                                                                  static_cast<int>(stateOf(*target.processor).getSize()));
+        const auto again = juce::AudioProcessor::getXmlFromBinary(
+            stateOf(*target.processor).getData(), static_cast<int>(stateOf(*target.processor).getSize()));
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(again->getStringAttribute("cabinetName"), c.accepted ? "after.wav" : "before.wav");
     }
@@ -233,11 +235,18 @@ TEST(State, BrokenUtf8IsRefusedBeforeTheXmlParserSeesIt)
 
     const juce::uint8 valid[] = { 'a', 0xc3, 0xa9, 0xe2, 0x82, 0xac, 0xf0, 0x9f, 0x8e, 0xb5 };
     EXPECT_TRUE(isWellFormedUtf8(valid, sizeof valid));
-    struct Case { std::vector<juce::uint8> bytes; const char* why; };
+    struct Case
+    {
+        std::vector<juce::uint8> bytes;
+        const char* why;
+    };
     const Case broken[] = {
-        { { 0xff }, "never a lead byte" },        { { 0xc3 }, "sequence cut by the end" },
-        { { 0xc0, 0x80 }, "overlong" },           { { 0xed, 0xa0, 0x80 }, "surrogate" },
-        { { 0xf4, 0x90, 0x80, 0x80 }, "above U+10FFFF" }, { { 0xe2, 0x28, 0xa1 }, "bad continuation" },
+        { { 0xff }, "never a lead byte" },
+        { { 0xc3 }, "sequence cut by the end" },
+        { { 0xc0, 0x80 }, "overlong" },
+        { { 0xed, 0xa0, 0x80 }, "surrogate" },
+        { { 0xf4, 0x90, 0x80, 0x80 }, "above U+10FFFF" },
+        { { 0xe2, 0x28, 0xa1 }, "bad continuation" },
     };
     for (const auto& c : broken)
         EXPECT_FALSE(isWellFormedUtf8(c.bytes.data(), c.bytes.size())) << c.why;
@@ -255,8 +264,7 @@ TEST(State, MalformedDocumentsAreRefusedPromptly)
     restore(*processor, hang);
     EXPECT_EQ(stateOf(*processor), before);
 
-    const auto parse = [](const char* text)
-    {
+    const auto parse = [](const char* text) {
         juce::MemoryBlock block;
         juce::MemoryOutputStream out(block, false);
         out.writeInt(0x21324356);
@@ -280,7 +288,8 @@ TEST(State, MalformedDocumentsAreRefusedPromptly)
     for (const char* text : refused)
         EXPECT_EQ(parse(text), nullptr) << text;
 
-    const auto accepted = parse("<?xml version=\"1.0\"?>\n<HalvoState a='&lt;&#233;&#x263a;&amp;&quot;'>\n  <PARAM id=\"x\" value=\"1\"/>\n</HalvoState>");
+    const auto accepted = parse("<?xml version=\"1.0\"?>\n<HalvoState a='&lt;&#233;&#x263a;&amp;&quot;'>\n  <PARAM "
+                                "id=\"x\" value=\"1\"/>\n</HalvoState>");
     ASSERT_NE(accepted, nullptr);
     EXPECT_EQ(accepted->getStringAttribute("a"), juce::String(juce::CharPointer_UTF8("<\xc3\xa9\xe2\x98\xba&\"")));
     EXPECT_EQ(accepted->getChildByName("PARAM")->getStringAttribute("value"), "1");
