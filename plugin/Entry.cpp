@@ -1,7 +1,7 @@
 #include "Processor.h"
 
 #ifndef HALVO_CATALOG_ID
-#define HALVO_CATALOG_ID 38
+#error "The build names the module's product in HALVO_CATALOG_ID"
 #endif
 
 // The module's one product: JUCE's plug-in clients take ownership of it.

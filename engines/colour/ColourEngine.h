@@ -5,7 +5,7 @@
 #include "Ethvane.h"
 #include "Helmiro.h"
 #include "Mirkol.h"
-#include "PassThrough.h"
+#include "ColourStandIn.h"
 #include "Quilbar.h"
 #include "Sombrik.h"
 #include "Tarvesk.h"
@@ -64,7 +64,7 @@ private:
     bool prepared = false;
     std::int32_t latency = 0;
 
-    Products::Variant<PassThrough> product;
+    Products::Variant<ColourStandIn> product;
     colourprimitives::DecibelGain outputGain;
 
     // The cabinet response: at most 2048 samples, a unit impulse when set empty.

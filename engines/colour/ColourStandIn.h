@@ -12,12 +12,12 @@ namespace duzazederu
 // The stand-in for the colour ids that no product class runs yet, and for unknown ids: the input passes through,
 // delayed by the latency of the id's colour row where it has one, so that a host already aligns it as it will
 // align the product to come. Only that delay allocates.
-class PassThrough
+class ColourStandIn
 {
 public:
-    PassThrough() = default;
+    ColourStandIn() = default;
     // Reads the id's row: its latency rule, and where its "output" and "mix" are.
-    explicit PassThrough(std::int32_t catalogId);
+    explicit ColourStandIn(std::int32_t catalogId);
 
     void prepare(double sampleRate);
 

@@ -1,10 +1,10 @@
-#include "PassThrough.h"
+#include "ColourStandIn.h"
 
 #include "catalog/Catalog.h"
 
 namespace duzazederu
 {
-PassThrough::PassThrough(std::int32_t catalogId)
+ColourStandIn::ColourStandIn(std::int32_t catalogId)
 {
     const ProductDescriptor descriptor = buildColourDescriptor(catalogId);
     output = static_cast<std::size_t>(parameterSlot(descriptor, "output"));
@@ -15,7 +15,7 @@ PassThrough::PassThrough(std::int32_t catalogId)
         latencyRule = row->traits.latency;
 }
 
-void PassThrough::prepare(double sampleRate)
+void ColourStandIn::prepare(double sampleRate)
 {
     late.resize(duzazederu::latencySamples(latencyRule, sampleRate));
 }
