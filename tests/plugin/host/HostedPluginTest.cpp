@@ -56,10 +56,6 @@ std::string hostParameterId(const char* id)
     return juce::String(static_cast<juce::uint32>(juce::String(id).hashCode()) & 0x7fffffffu).toStdString();
 }
 
-// The host shows JUCE's text with three decimals. At thousands of hertz a float holds little more
-// than that, so a value may read one step low (the default Damping reads 6499.999).
-constexpr double displayTolerance = 1.5e-3;
-
 double displayedValue(const juce::AudioProcessorParameter& parameter, float normalisedValue)
 {
     return parameter.getText(normalisedValue, 64).getDoubleValue();
@@ -185,9 +181,10 @@ TEST_F(HostedVeskaro, ListsTheSevenControlsThenBypassWithTheirRangesAndDefaults)
                   hostParameterId(row.id));
 
         EXPECT_NEAR(parameter.getDefaultValue(), normalised(row, row.defaultValue), 1e-6);
-        EXPECT_NEAR(displayedValue(parameter, parameter.getDefaultValue()), row.defaultValue, displayTolerance);
-        EXPECT_NEAR(displayedValue(parameter, 0.0f), row.minimum, displayTolerance);
-        EXPECT_NEAR(displayedValue(parameter, 1.0f), row.maximum, displayTolerance);
+        // The host shows JUCE's text with three decimals: the default and the limits read exactly.
+        EXPECT_DOUBLE_EQ(displayedValue(parameter, parameter.getDefaultValue()), row.defaultValue);
+        EXPECT_DOUBLE_EQ(displayedValue(parameter, 0.0f), row.minimum);
+        EXPECT_DOUBLE_EQ(displayedValue(parameter, 1.0f), row.maximum);
         EXPECT_NEAR(parameter.getValueForText(juce::String(row.defaultValue)), normalised(row, row.defaultValue), 1e-6);
     }
 

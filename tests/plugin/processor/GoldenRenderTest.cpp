@@ -175,6 +175,9 @@ struct Golden
 
 // Morvast (42) and Solvirk (48) pass their input through late by the latency they report, 12 ms and 64
 // samples, dry path included: before, their output came that much early once the host had compensated it.
+// Every default now reaches the engine exactly as its catalog row gives it, not as a neighbour on the 0.001 grid
+// (Drestan's bias 0.12, Helmiro's 10000 Hz, Zorvida's 18000 Hz, frequencies of ids 31, 32, 34, 35 and 38 to 40):
+// those products' default renders changed, and Drestan's moved render too.
 // clang-format off
 constexpr Golden golden[] = {
     { 2, 0x46bbb0856d4d351bull, 0xba1c418278b1587eull },
@@ -199,23 +202,23 @@ constexpr Golden golden[] = {
     { 21, 0x37abb083f419ca21ull, 0x73cc26120b59022bull },
     { 22, 0x34e18d6170dbf786ull, 0xbc0a1ffbaef48836ull },
     { 23, 0x3070164b25d64aa0ull, 0x7d9cf9b9e3d34b8eull },
-    { 24, 0x61781ce398f267cdull, 0x648245427249583cull },
+    { 24, 0x98b934d93e5012b3ull, 0x4817df74dc2257adull },
     { 25, 0x02baab6495e4364aull, 0x192b7f78c6a82ffdull },
     { 26, 0xec76db34cf5b0a48ull, 0xbe24dd4099b7bf0full },
-    { 27, 0x9a538697284f0d87ull, 0xe07671688b1bf136ull },
+    { 27, 0x5a4df74322df540eull, 0xe07671688b1bf136ull },
     { 28, 0x4d7322e1d2c3394aull, 0x275fc3fa61d0f945ull },
     { 29, 0x0dcf8b46fe3ded30ull, 0xbe1f6cc208b30445ull },
-    { 30, 0xc1c487a02bc91c11ull, 0x414303444c9bc640ull },
-    { 31, 0x54bb7d4ce3075263ull, 0xac4a60392b1efab3ull },
-    { 32, 0x8c88c7a241139dcbull, 0x693c75c932104dffull },
+    { 30, 0x79cec142b4773492ull, 0x414303444c9bc640ull },
+    { 31, 0x244cd5e140b1d54dull, 0xac4a60392b1efab3ull },
+    { 32, 0xf5552e0b87cd2686ull, 0x693c75c932104dffull },
     { 33, 0x5892d379442e5a58ull, 0x7d5fb0a44c83a3a3ull },
-    { 34, 0x13a3241df0568dcdull, 0xece620c86238a5f3ull },
-    { 35, 0x26bc2a8a748fa26dull, 0x2f3a6ecacf02c07cull },
+    { 34, 0xec29dfd12ec48d79ull, 0xece620c86238a5f3ull },
+    { 35, 0x26af49a7bdc3fb2aull, 0x2f3a6ecacf02c07cull },
     { 36, 0x90e26de10b14dfa6ull, 0xaa76226d302bf081ull },
     { 37, 0xe4e5d3625e67e6b9ull, 0x88b28aa2d659b455ull },
-    { 38, 0x161626ba878051f5ull, 0x0ee60810edf17d1full },
-    { 39, 0x0fdeabd00c461d55ull, 0x214b0bc0168bd0ccull },
-    { 40, 0x2b870db00fb22aa2ull, 0xec477ddf53e300afull },
+    { 38, 0x0c9d94545bdb6e3eull, 0x0ee60810edf17d1full },
+    { 39, 0x49ff2eae3dd9210cull, 0x214b0bc0168bd0ccull },
+    { 40, 0x995abd2bc25d4b08ull, 0xec477ddf53e300afull },
     { 41, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
     { 42, 0x1952741e20528c2cull, 0x1952741e20528c2cull },
     { 43, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },

@@ -92,9 +92,8 @@ TEST(ProcessorHostFacing, ParametersFollowTheDescriptorThenBypass)
             const bool skewed = juce::String(p.unit) == "Hz" || juce::String(p.unit) == "ms";
             EXPECT_FLOAT_EQ(parameter->range.skew, skewed ? 0.45f : 1.0f) << p.id;
             EXPECT_FALSE(parameter->range.symmetricSkew);
-            // Defaults survive the host's normalised storage to within one step of the 0.001 grid.
-            EXPECT_NEAR(parameter->get(), p.defaultValue, 0.0011f) << p.id;
-            EXPECT_NEAR(processor->parameters.getRawParameterValue(p.id)->load(), p.defaultValue, 0.0011f) << p.id;
+            EXPECT_EQ(parameter->get(), p.defaultValue) << p.id;
+            EXPECT_EQ(processor->parameters.getRawParameterValue(p.id)->load(), p.defaultValue) << p.id;
             EXPECT_EQ(parameter->getLabel(), "");
         }
         auto* bypass = dynamic_cast<juce::AudioParameterBool*>(hosted.getLast());
@@ -104,6 +103,45 @@ TEST(ProcessorHostFacing, ParametersFollowTheDescriptorThenBypass)
         EXPECT_FALSE(bypass->get());
         EXPECT_EQ(processor->getBypassParameter(), bypass);
     }
+}
+
+// A host keeps each value as a normalised float; every default and both limits of every product come back
+// from it exactly, to the engine, the editor and presets alike.
+TEST(ProcessorHostFacing, DefaultsAndLimitsSurviveTheHostsNormalisedFloat)
+{
+    for (const auto& product : duzazederu::catalog::products)
+    {
+        auto processor = makeProcessor(product.id);
+        const auto& d = processor->descriptor;
+        for (int i = 0; i < d.parameterCount; ++i)
+        {
+            const auto& p = d.parameters[i];
+            SCOPED_TRACE(std::string(d.name) + " " + p.id);
+            auto* parameter = processor->parameters.getParameter(p.id);
+            for (const float value : { p.minimum, p.defaultValue, p.maximum })
+                EXPECT_EQ(parameter->convertFrom0to1(parameter->convertTo0to1(value)), value);
+            EXPECT_EQ(processor->parameters.getRawParameterValue(p.id)->load(), p.defaultValue);
+        }
+    }
+}
+
+// Where a float holds less than the 0.001 grid, several grid values share one normalised value; a value saved
+// in a project comes back as one of them, never further than that float can tell apart.
+TEST(ProcessorHostFacing, SavedValuesComeBackToTheirGridNeighbourhood)
+{
+    auto processor = makeProcessor(38);
+    auto* damping = processor->parameters.getParameter("damping");
+    for (double value = 6490.0; value <= 6510.0; value += 0.001)
+    {
+        const auto saved = static_cast<float>(value);
+        const float normalised = damping->convertTo0to1(saved);
+        const float loaded = damping->convertFrom0to1(normalised);
+        ASSERT_EQ(damping->convertTo0to1(loaded), normalised) << value;
+        ASSERT_NEAR(loaded, saved, 0.005f) << value;
+    }
+    // An x between the grid's own comes back as the nearest grid value.
+    auto* feedback = processor->parameters.getParameter("feedback");
+    EXPECT_EQ(feedback->convertFrom0to1(0.123456f), 0.117f);
 }
 
 TEST(ProcessorHostFacing, SkewedRangesMapAndSnapToTheThousandthGrid)
