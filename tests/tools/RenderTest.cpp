@@ -1,5 +1,7 @@
 #include "tools/render/Render.h"
+#include "plugin/FileActions.h"
 #include "plugin/ProcessorFactory.h"
+#include "tools/common/ProductArguments.h"
 #include "tools/render/Command.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -267,6 +269,66 @@ TEST_F(CommandFixture, BadInputGetsOneLineAndLeavesNoFile)
         EXPECT_FALSE(folder.getChildFile("out.wav").exists());
         EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles | juce::File::ignoreHiddenFiles), 3);
         EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles), 3); // no temporary left behind
+    }
+}
+
+// At mix 0 or bypassed the echo plays its input alone; a preset at full mix must not override either.
+TEST_F(CommandFixture, ExplicitSettingsAndBypassWinOverAPreset)
+{
+    auto wet = makeProcessor(38);
+    tools::setParameter(*wet, "mix", "1");
+    ASSERT_EQ(savePreset(*wet, folder.getChildFile("wet.halvopreset")), FileOutcome::done);
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const auto rendered = [&](juce::StringArray arguments) {
+        arguments.addArray({ "--tail", "0", "--quiet", "@in.wav", "@out.wav" });
+        EXPECT_EQ(run(arguments), 0) << err.str();
+        std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(folder.getChildFile("out.wav")));
+        juce::AudioBuffer<float> audio(2, 4800);
+        reader->read(&audio, 0, 4800, 0, true, true);
+        return audio;
+    };
+    const auto dry = rendered({ "--product", "38", "--set", "mix=0" });
+    const auto fullMix = rendered({ "--product", "38", "--preset", "@wet.halvopreset" });
+    const juce::StringArray overPreset[] = {
+        { "--product", "38", "--set", "mix=0", "--preset", "@wet.halvopreset" },
+        { "--product", "38", "--preset", "@wet.halvopreset", "--set", "mix=0" },
+        { "--product", "38", "--bypass", "--preset", "@wet.halvopreset" },
+    };
+    for (const auto& arguments : overPreset)
+    {
+        SCOPED_TRACE(arguments.joinIntoString(" "));
+        const auto output = rendered(arguments);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 4800; ++i)
+                ASSERT_EQ(output.getSample(c, i), dry.getSample(c, i)) << c << " " << i;
+    }
+    // The preset itself does play at full mix: the echo of the first samples comes back.
+    float difference = 0.0f;
+    for (int i = 0; i < 4800; ++i)
+        difference = std::max(difference, std::abs(fullMix.getSample(0, i) - dry.getSample(0, i)));
+    EXPECT_GT(difference, 0.1f);
+}
+
+// Limits written as decimals that a float cannot hold exactly (0.1, 0.15, 0.9, 0.95) are the limits.
+TEST(ProductArguments, EveryLimitAsWrittenIsAccepted)
+{
+    for (const auto& product : duzazederu::catalog::products)
+    {
+        auto processor = makeProcessor(product.id);
+        const auto& d = processor->descriptor;
+        for (int i = 0; i < d.parameterCount; ++i)
+        {
+            const auto& p = d.parameters[i];
+            for (const float limit : { p.minimum, p.maximum })
+            {
+                const juce::String written(limit);
+                SCOPED_TRACE(std::string(d.name) + " " + p.id + "=" + written.toStdString());
+                EXPECT_EQ(tools::setParameter(*processor, p.id, written), std::nullopt);
+                EXPECT_EQ(processor->parameters.getRawParameterValue(p.id)->load(), limit);
+            }
+        }
     }
 }
 } // namespace

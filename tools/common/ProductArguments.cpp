@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 
 namespace halvo::tools
 {
@@ -45,11 +46,14 @@ std::optional<juce::String> setParameter(Processor& processor, const juce::Strin
     const auto value = number(text);
     if (!value)
         return "value '" + text + "' for " + id + " is not a number";
-    if (*value < p->minimum || *value > p->maximum)
+    // Compared as the float the parameter holds, so a limit written in decimals (0.1, 0.95) is that limit.
+    constexpr double largest = std::numeric_limits<float>::max();
+    const float asStored = static_cast<float>(std::clamp(*value, -largest, largest));
+    if (asStored < p->minimum || asStored > p->maximum)
         return "value " + text + " for " + id + " is outside its range " + juce::String(p->minimum) + " to "
                + juce::String(p->maximum) + (p->unit[0] != '\0' ? " " : "") + p->unit;
     auto* parameter = processor.parameters.getParameter(id);
-    parameter->setValueNotifyingHost(parameter->convertTo0to1(static_cast<float>(*value)));
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(asStored));
     return std::nullopt;
 }
 juce::String impulseResponseIsNotFor()

@@ -1,5 +1,6 @@
 #include "Command.h"
 
+#include "RemoveOnSignal.h"
 #include "Render.h"
 #include "catalog/Catalog.h"
 #include "plugin/FileActions.h"
@@ -126,13 +127,9 @@ void listParameters(const ProductDescriptor& d, std::ostream& out)
     }
 }
 
+// The preset first, then the explicit settings and bypass over it, whatever their order on the command line.
 std::optional<Failure> applySettings(Processor& processor, const Options& o)
 {
-    for (const auto& [id, text] : o.settings)
-        if (const auto problem = tools::setParameter(processor, id, text))
-            return badInput(*problem);
-    if (o.bypass)
-        processor.parameters.getParameter("bypass")->setValueNotifyingHost(1.0f);
     if (o.preset.isNotEmpty())
     {
         const juce::File preset = juce::File::getCurrentWorkingDirectory().getChildFile(o.preset);
@@ -142,6 +139,11 @@ std::optional<Failure> applySettings(Processor& processor, const Options& o)
         if (outcome != FileOutcome::done)
             return badInput(o.preset + ": " + outcomeMessage(outcome));
     }
+    for (const auto& [id, text] : o.settings)
+        if (const auto problem = tools::setParameter(processor, id, text))
+            return badInput(*problem);
+    if (o.bypass)
+        processor.parameters.getParameter("bypass")->setValueNotifyingHost(1.0f);
     return std::nullopt;
 }
 
@@ -181,20 +183,30 @@ std::variant<OutputFormat, Failure> chooseFormat(const juce::String& requested, 
     return badUsage("unknown --format " + requested + " (use wav24, wav32f or flac24)");
 }
 
-// The output is written beside the target and moved into place once complete, so a failed render or
-// write leaves nothing behind. It is opened before rendering, so an unwritable path fails at once.
+// The output is written beside the target and moved into place once complete, so a failed render or write,
+// or a signal that stops the program, leaves nothing behind. It is opened before rendering, so an unwritable
+// path fails at once.
 struct PendingOutput
 {
     juce::File target;
     std::unique_ptr<juce::TemporaryFile> temporary;
+    std::unique_ptr<RemoveOnSignal> removedOnSignal;
     std::unique_ptr<juce::AudioFormatWriter> writer;
+
+    OutputBlocks sink()
+    {
+        return [this](const juce::AudioBuffer<float>& block, int offset, int length) {
+            return writer->writeFromAudioSampleBuffer(block, offset, length);
+        };
+    }
 };
 
 std::variant<PendingOutput, Failure> openOutput(const juce::File& target, OutputFormat& chosen, int channels,
                                                 double rate)
 {
     PendingOutput pending { target, std::make_unique<juce::TemporaryFile>(target, juce::TemporaryFile::useHiddenFile),
-                            nullptr };
+                            nullptr, nullptr };
+    pending.removedOnSignal = std::make_unique<RemoveOnSignal>(pending.temporary->getFile());
     auto stream = pending.temporary->getFile().createOutputStream();
     if (stream == nullptr)
         return badInput("cannot write " + target.getFullPathName());
@@ -207,10 +219,9 @@ std::variant<PendingOutput, Failure> openOutput(const juce::File& target, Output
     return pending;
 }
 
-std::optional<Failure> finishOutput(PendingOutput& pending, const juce::AudioBuffer<float>& audio)
+std::optional<Failure> finishOutput(PendingOutput& pending, bool rendered)
 {
-    const bool written =
-        pending.writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples()) && pending.writer->flush();
+    const bool written = rendered && pending.writer->flush();
     pending.writer.reset();
     if (!written || !pending.temporary->overwriteTargetFileWithTemporary())
         return badInput("cannot write " + pending.target.getFullPathName());
@@ -240,17 +251,28 @@ ProgressCallback progressBar(std::ostream& err, bool quiet, juce::int64 frames, 
     };
 }
 
+// The longest tail and the longest instrument render: an hour.
+constexpr double longestSeconds = 3600.0;
+
 std::variant<juce::int64, Failure> tailFrames(const Options& o, const Processor& processor, double rate)
 {
     double seconds = processor.getTailLengthSeconds();
     if (o.tail != "auto")
     {
         const auto value = number(o.tail);
-        if (!value || *value < 0)
-            return badInput("--tail takes seconds or auto, not '" + o.tail + "'");
+        if (!value || *value < 0 || *value > longestSeconds)
+            return badInput("--tail takes seconds from 0 to 3600 or auto, not '" + o.tail + "'");
         seconds = *value;
     }
     return static_cast<juce::int64>(std::llround(seconds * rate));
+}
+
+// A folder where the output file should go is refused before anything is rendered.
+std::optional<Failure> checkOutputPath(const juce::File& output, const juce::String& asGiven)
+{
+    if (output.isDirectory())
+        return badInput("cannot write " + asGiven + ": it is a folder");
+    return std::nullopt;
 }
 
 std::optional<Failure> renderEffectFile(const Options& o, Processor& processor, std::ostream& err)
@@ -264,6 +286,8 @@ std::optional<Failure> renderEffectFile(const Options& o, Processor& processor, 
     const juce::File outputFile = cwd.getChildFile(o.files[1]);
     if (!inputFile.existsAsFile())
         return badInput("cannot read " + o.files[0] + ": no such file");
+    if (const auto failure = checkOutputPath(outputFile, o.files[1]))
+        return failure;
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -277,13 +301,12 @@ std::optional<Failure> renderEffectFile(const Options& o, Processor& processor, 
     if (!(rate >= 8000.0 && rate <= 384000.0) || reader->lengthInSamples < 0
         || reader->lengthInSamples > std::numeric_limits<int>::max() / 2)
         return badInput("cannot read " + o.files[0] + ": unsupported rate or length");
+    if (reader->lengthInSamples == 0)
+        return badInput("cannot read " + o.files[0] + ": it holds no audio");
     if (o.rate.isNotEmpty() && number(o.rate) != rate)
         return badUsage("effects render at the input's rate (" + juce::String(rate) + " Hz); drop --rate");
-
-    const int frames = static_cast<int>(reader->lengthInSamples);
-    juce::AudioBuffer<float> input(static_cast<int>(reader->numChannels), frames);
-    if (!reader->read(&input, 0, frames, 0, true, true))
-        return badInput("cannot read " + o.files[0] + ": the audio data is damaged");
+    const auto channels = static_cast<int>(reader->numChannels);
+    const juce::int64 frames = reader->lengthInSamples;
 
     const auto block = number(o.block);
     if (!block || *block < 1 || *block > 65536 || *block != std::floor(*block))
@@ -297,7 +320,7 @@ std::optional<Failure> renderEffectFile(const Options& o, Processor& processor, 
     if (const auto* failure = std::get_if<Failure>(&format))
         return *failure;
 
-    auto pending = openOutput(outputFile, std::get<OutputFormat>(format), input.getNumChannels(), rate);
+    auto pending = openOutput(outputFile, std::get<OutputFormat>(format), channels, rate);
     if (const auto* failure = std::get_if<Failure>(&pending))
         return *failure;
 
@@ -309,10 +332,19 @@ std::optional<Failure> renderEffectFile(const Options& o, Processor& processor, 
         if (loadImpulseResponse(processor, cwd.getChildFile(o.impulseResponse)) != FileOutcome::done)
             return badInput(o.impulseResponse + ": " + outcomeMessage(FileOutcome::impulseResponseFailed));
     }
-    const auto total = static_cast<juce::int64>(frames) + std::get<juce::int64>(tail);
-    const auto output = renderEffect(processor, input, static_cast<int>(*block), std::get<juce::int64>(tail),
-                                     progressBar(err, o.quiet, total, rate));
-    return finishOutput(std::get<PendingOutput>(pending), output);
+    bool readable = true;
+    const auto read = [&](juce::AudioBuffer<float>& into, juce::int64 start) {
+        readable = reader->read(&into, 0, into.getNumSamples(), start, true, true);
+        return readable;
+    };
+    auto& output = std::get<PendingOutput>(pending);
+    const auto total = frames + std::get<juce::int64>(tail);
+    const bool rendered =
+        renderEffect(processor, channels, frames, std::get<juce::int64>(tail), static_cast<int>(*block), read,
+                     output.sink(), progressBar(err, o.quiet, total, rate));
+    if (!readable)
+        return badInput("cannot read " + o.files[0] + ": the audio data is damaged");
+    return finishOutput(output, rendered);
 }
 
 std::optional<Failure> renderInstrumentFile(const Options& o, Processor& processor, std::ostream& err)
@@ -325,6 +357,8 @@ std::optional<Failure> renderInstrumentFile(const Options& o, Processor& process
         return badUsage(tools::impulseResponseIsNotFor());
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const juce::File outputFile = cwd.getChildFile(o.files[0]);
+    if (const auto failure = checkOutputPath(outputFile, o.files[0]))
+        return failure;
 
     const auto rate = o.rate.isEmpty() ? std::optional<double>(48000.0) : number(o.rate);
     if (!rate || *rate < 8000.0 || *rate > 384000.0)
@@ -342,7 +376,7 @@ std::optional<Failure> renderInstrumentFile(const Options& o, Processor& process
     if (o.length.isNotEmpty())
     {
         const auto seconds = number(o.length);
-        if (!seconds || *seconds <= 0 || *seconds > 3600)
+        if (!seconds || *seconds <= 0 || *seconds > longestSeconds)
             return badInput("--length takes seconds, more than 0 and at most 3600");
         total = static_cast<juce::int64>(std::llround(*seconds * *rate));
     }
@@ -364,9 +398,10 @@ std::optional<Failure> renderInstrumentFile(const Options& o, Processor& process
         return *failure;
 
     processor.prepareToPlay(*rate, static_cast<int>(*block));
-    const auto output = renderInstrument(processor, events, *rate, static_cast<int>(*block), total,
-                                         progressBar(err, o.quiet, total, *rate));
-    return finishOutput(std::get<PendingOutput>(pending), output);
+    auto& output = std::get<PendingOutput>(pending);
+    const bool rendered = renderInstrument(processor, events, *rate, static_cast<int>(*block), total, output.sink(),
+                                           progressBar(err, o.quiet, total, *rate));
+    return finishOutput(output, rendered);
 }
 
 std::optional<Failure> run(const Options& o, std::ostream& out, std::ostream& err)

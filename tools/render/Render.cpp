@@ -5,17 +5,33 @@
 
 namespace halvo::render
 {
-juce::AudioBuffer<float> renderEffect(Processor& processor, const juce::AudioBuffer<float>& input, int blockSize,
-                                      juce::int64 tailFrames, const ProgressCallback& progress)
+namespace
 {
-    const int channels = input.getNumChannels();
-    const juce::int64 inputFrames = input.getNumSamples();
-    const juce::int64 latency = std::max(processor.getLatencySamples(), 0);
-    const juce::int64 outputFrames = inputFrames + tailFrames;
-    const juce::int64 renderedFrames = outputFrames + latency;
+// Collects the blocks handed on into one buffer of frames frames.
+struct WholeOutput
+{
+    juce::AudioBuffer<float> audio;
+    int written = 0;
 
-    juce::AudioBuffer<float> output(channels, static_cast<int>(outputFrames));
-    output.clear();
+    WholeOutput(int channels, juce::int64 frames) : audio(channels, static_cast<int>(frames)) { audio.clear(); }
+
+    OutputBlocks sink()
+    {
+        return [this](const juce::AudioBuffer<float>& block, int offset, int length) {
+            for (int c = 0; c < audio.getNumChannels(); ++c)
+                audio.copyFrom(c, written, block, c, offset, length);
+            written += length;
+            return true;
+        };
+    }
+};
+} // namespace
+
+bool renderEffect(Processor& processor, int channels, juce::int64 inputFrames, juce::int64 tailFrames, int blockSize,
+                  const InputBlocks& read, const OutputBlocks& write, const ProgressCallback& progress)
+{
+    const juce::int64 latency = std::max(processor.getLatencySamples(), 0);
+    const juce::int64 renderedFrames = inputFrames + tailFrames + latency;
     juce::AudioBuffer<float> block(channels, blockSize);
     juce::MidiBuffer midi;
 
@@ -24,10 +40,13 @@ juce::AudioBuffer<float> renderEffect(Processor& processor, const juce::AudioBuf
         const int length = static_cast<int>(std::min<juce::int64>(blockSize, renderedFrames - start));
         block.setSize(channels, length, false, false, true);
         block.clear();
-        for (int c = 0; c < channels; ++c)
-            if (start < inputFrames)
-                block.copyFrom(c, 0, input, c, static_cast<int>(start),
-                               static_cast<int>(std::min<juce::int64>(length, inputFrames - start)));
+        if (start < inputFrames)
+        {
+            juce::AudioBuffer<float> head(block.getArrayOfWritePointers(), channels,
+                                          static_cast<int>(std::min<juce::int64>(length, inputFrames - start)));
+            if (!read(head, start))
+                return false;
+        }
 
         processor.processBlock(block, midi);
         midi.clear();
@@ -35,14 +54,26 @@ juce::AudioBuffer<float> renderEffect(Processor& processor, const juce::AudioBuf
         // Frame f of the processor's output is frame f - latency of the aligned output.
         const juce::int64 from = std::max<juce::int64>(start, latency);
         const juce::int64 to = start + length;
-        if (from < to)
-            for (int c = 0; c < channels; ++c)
-                output.copyFrom(c, static_cast<int>(from - latency), block, c, static_cast<int>(from - start),
-                                static_cast<int>(to - from));
+        if (from < to && !write(block, static_cast<int>(from - start), static_cast<int>(to - from)))
+            return false;
         if (progress)
-            progress(std::min(to, renderedFrames), renderedFrames);
+            progress(to, renderedFrames);
     }
-    return output;
+    return true;
+}
+
+juce::AudioBuffer<float> renderEffect(Processor& processor, const juce::AudioBuffer<float>& input, int blockSize,
+                                      juce::int64 tailFrames, const ProgressCallback& progress)
+{
+    const int channels = input.getNumChannels();
+    WholeOutput output(channels, input.getNumSamples() + tailFrames);
+    const auto read = [&input](juce::AudioBuffer<float>& block, juce::int64 start) {
+        for (int c = 0; c < block.getNumChannels(); ++c)
+            block.copyFrom(c, 0, input, c, static_cast<int>(start), block.getNumSamples());
+        return true;
+    };
+    renderEffect(processor, channels, input.getNumSamples(), tailFrames, blockSize, read, output.sink(), progress);
+    return output.audio;
 }
 
 std::optional<juce::MidiMessageSequence> loadMidiSequence(const juce::File& file)
@@ -58,12 +89,9 @@ std::optional<juce::MidiMessageSequence> loadMidiSequence(const juce::File& file
     return events;
 }
 
-juce::AudioBuffer<float> renderInstrument(Processor& processor, const juce::MidiMessageSequence& events,
-                                          double sampleRate, int blockSize, juce::int64 totalFrames,
-                                          const ProgressCallback& progress)
+bool renderInstrument(Processor& processor, const juce::MidiMessageSequence& events, double sampleRate, int blockSize,
+                      juce::int64 totalFrames, const OutputBlocks& write, const ProgressCallback& progress)
 {
-    juce::AudioBuffer<float> output(2, static_cast<int>(totalFrames));
-    output.clear();
     juce::AudioBuffer<float> block(2, blockSize);
     juce::MidiBuffer midi;
     int next = 0;
@@ -82,11 +110,20 @@ juce::AudioBuffer<float> renderInstrument(Processor& processor, const juce::Midi
             midi.addEvent(message, static_cast<int>(std::max<juce::int64>(frame - start, 0)));
         }
         processor.processBlock(block, midi);
-        for (int c = 0; c < 2; ++c)
-            output.copyFrom(c, static_cast<int>(start), block, c, 0, length);
+        if (!write(block, 0, length))
+            return false;
         if (progress)
             progress(start + length, totalFrames);
     }
-    return output;
+    return true;
+}
+
+juce::AudioBuffer<float> renderInstrument(Processor& processor, const juce::MidiMessageSequence& events,
+                                          double sampleRate, int blockSize, juce::int64 totalFrames,
+                                          const ProgressCallback& progress)
+{
+    WholeOutput output(2, totalFrames);
+    renderInstrument(processor, events, sampleRate, blockSize, totalFrames, output.sink(), progress);
+    return output.audio;
 }
 } // namespace halvo::render
