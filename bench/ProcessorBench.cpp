@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -20,10 +22,24 @@ using namespace halvo::bench;
 constexpr std::array<int, 8> chord { 48, 55, 60, 64, 67, 71, 74, 77 };
 constexpr int usualHeldNotes = 4;
 
-void processProduct(benchmark::State& state, std::int32_t catalogId, int heldNotes)
+// A cabinet response of the longest length the engines take, decaying noise, for the products that convolve one.
+std::vector<float> fullLengthResponse()
+{
+    std::vector<float> response = makeNoise(3);
+    while (response.size() < halvo::maxImpulseResponseSamples)
+        response.insert(response.end(), response.begin(), response.begin() + blockFrames);
+    response.resize(halvo::maxImpulseResponseSamples);
+    for (std::size_t i = 0; i < response.size(); ++i)
+        response[i] *= std::exp(-0.003f * static_cast<float>(i));
+    return response;
+}
+
+void processProduct(benchmark::State& state, std::int32_t catalogId, int heldNotes, bool fullResponse)
 {
     const auto processor = halvo::makeProcessor(catalogId);
     processor->prepareToPlay(sampleRate, blockFrames);
+    if (fullResponse)
+        processor->replaceImpulseResponse(fullLengthResponse(), sampleRate, "full length");
 
     const auto noiseLeft = makeNoise(1);
     const auto noiseRight = makeNoise(2);
@@ -50,21 +66,27 @@ void processProduct(benchmark::State& state, std::int32_t catalogId, int heldNot
     reportTimePerFrame(state);
 }
 
-// Named "Processor/<catalog id>/<product>", for example "Processor/38/Veskaro", and for the instruments
-// also "Processor/<catalog id>/<product>/notes:<held notes>" with one and eight notes.
+// Named "Processor/<catalog id>/<product>", for example "Processor/38/Veskaro", for the instruments
+// also "Processor/<catalog id>/<product>/notes:<held notes>" with one and eight notes, and for a product that
+// convolves a cabinet response also "Processor/<catalog id>/<product>/response:2048" with the longest one.
 const bool registered = [] {
     for (const auto& product : duzazederu::catalog::products)
     {
         const std::int32_t id = product.id;
         const std::string name = "Processor/" + std::to_string(id) + "/" + product.name;
-        benchmark::RegisterBenchmark(name.c_str(), processProduct, id, usualHeldNotes);
+        benchmark::RegisterBenchmark(name.c_str(), processProduct, id, usualHeldNotes, false);
         if (product.traits.midiInput)
         {
             for (const int heldNotes : { 1, 8 })
             {
                 const std::string voiced = name + "/notes:" + std::to_string(heldNotes);
-                benchmark::RegisterBenchmark(voiced.c_str(), processProduct, id, heldNotes);
+                benchmark::RegisterBenchmark(voiced.c_str(), processProduct, id, heldNotes, false);
             }
+        }
+        if (product.traits.cabinetResponse)
+        {
+            const std::string convolving = name + "/response:" + std::to_string(halvo::maxImpulseResponseSamples);
+            benchmark::RegisterBenchmark(convolving.c_str(), processProduct, id, usualHeldNotes, true);
         }
     }
     return true;

@@ -5,13 +5,18 @@
 #include "engines/common/SampleRate.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <variant>
 
 namespace duzazederu
 {
 namespace
 {
-constexpr std::size_t longestResponse = 2048;
+// A product that takes a cabinet response states setImpulseResponse(samples, count) and impulseResponse().
+template <typename Product, typename = void>
+constexpr bool takesImpulseResponse = false;
+template <typename Product>
+constexpr bool takesImpulseResponse<Product, std::void_t<decltype(&Product::setImpulseResponse)>> = true;
 
 // Beyond this level a product's gains, filters or tape interpolation could overflow into an infinity that
 // would stay in its memories; no audio comes near it. The input guard limits finite samples to +-1e30.
@@ -41,10 +46,25 @@ void ColourEngine::prepare(double sampleRate, std::int32_t)
 
 void ColourEngine::setImpulseResponse(const float* samples, std::size_t count)
 {
-    if (samples == nullptr || count == 0)
-        response.assign(1, 1.0f);
-    else
-        response.assign(samples, samples + std::min(count, longestResponse));
+    std::visit(
+        [&](auto& running) {
+        if constexpr (takesImpulseResponse<std::decay_t<decltype(running)>>)
+            running.setImpulseResponse(samples, count);
+        },
+        product);
+}
+
+const std::vector<float>& ColourEngine::impulseResponse() const noexcept
+{
+    static const std::vector<float> none;
+    return std::visit(
+        [](const auto& running) -> const std::vector<float>& {
+            if constexpr (takesImpulseResponse<std::decay_t<decltype(running)>>)
+                return running.impulseResponse();
+            else
+                return none;
+        },
+        product);
 }
 
 void ColourEngine::processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept

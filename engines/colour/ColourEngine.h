@@ -4,6 +4,7 @@
 #include "Drestan.h"
 #include "Ethvane.h"
 #include "Helmiro.h"
+#include "Kesmira.h"
 #include "Mirkol.h"
 #include "ColourStandIn.h"
 #include "Quilbar.h"
@@ -39,17 +40,19 @@ public:
     void prepare(double sampleRate, std::int32_t maximumBlockSize);
     void processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept;
     std::int32_t latencySamples() const noexcept { return latency; }
+    // Handed to the product that takes a cabinet response; the others have no use for one.
     void setImpulseResponse(const float* samples, std::size_t count);
 
     double sampleRate() const noexcept { return rate; }
     bool isPrepared() const noexcept { return prepared; }
     std::int32_t parameterCount() const noexcept { return valueCount; }
-    const std::vector<float>& impulseResponse() const noexcept { return response; }
+    // The cabinet response the product keeps; empty for a product without one.
+    const std::vector<float>& impulseResponse() const noexcept;
 
 private:
     // Every product class of the family; the stand-in serves the family's other ids.
     using Products =
-        ProductList<Sombrik, Ethvane, Mirkol, Drestan, Quilbar, Vospra, Helmiro, Tarvesk, Ulbrana, Zorvida>;
+        ProductList<Sombrik, Ethvane, Mirkol, Drestan, Quilbar, Vospra, Helmiro, Tarvesk, Ulbrana, Zorvida, Kesmira>;
 
     // The two channels' sample buffers share no memory with each other or with the product, so the product's
     // memories stay in registers from frame to frame instead of being stored and read back around every sample.
@@ -66,8 +69,5 @@ private:
 
     Products::Variant<ColourStandIn> product;
     colourprimitives::DecibelGain outputGain;
-
-    // The cabinet response: at most 2048 samples, a unit impulse when set empty.
-    std::vector<float> response;
 };
 } // namespace duzazederu

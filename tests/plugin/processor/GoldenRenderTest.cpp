@@ -231,7 +231,7 @@ constexpr Golden golden[] = {
     { 50, 0x50f2b8301d4e982cull, 0xdb0c2a4e5cc581dfull },
     { 51, 0x50f2b8301d4e982cull, 0xdb0c2a4e5cc581dfull },
     { 52, 0x229d1f21d0da842cull, 0x6c26f479d54249dfull },
-    { 53, 0x229d1f21d0da842cull, 0x6c26f479d54249dfull },
+    { 53, 0x480e5a7c31fe175aull, 0x34587c436bf080c9ull },
     { 54, 0x229d1f21d0da842cull, 0x6c26f479d54249dfull },
     { 55, 0x0537df9c34b20e25ull, 0x02be8b2ec39ee868ull },
     { 56, 0xed18d16eb0d56029ull, 0x63edb6a4a05216c9ull },

@@ -1,10 +1,13 @@
 #include "plugin/FileActions.h"
 #include "ProcessorFixture.h"
 #include "plugin/ImpulseResponse.h"
+#include "tests/engines/colour/CabinetReference.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <vector>
 
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -144,6 +147,72 @@ TEST_F(IrFixture, BadFilesFailAndChangeNothing)
     }
     EXPECT_EQ(outcomeTitle(FileOutcome::impulseResponseFailed), "IR load failed");
     EXPECT_EQ(outcomeMessage(FileOutcome::impulseResponseFailed), "Choose a valid WAV, AIFF or FLAC impulse response.");
+}
+
+// The real cabinet renders with the loaded file: from the next frame on after a load at rest, and after its
+// 20 ms crossfade when a second file replaces it over running audio, the output is the direct sum over the
+// file's samples and all the input before, through the product's two one-pole cuts.
+TEST(CabinetResponseFile, TheCabinetConvolvesWithTheLoadedFile)
+{
+    ScratchFolder scratch;
+    const auto processor = makeProcessor(53);
+    setRaw(*processor, "lowcut", 20.0f);
+    setRaw(*processor, "highcut", 18000.0f);
+    setRaw(*processor, "room", 0.0f);
+    processor->prepareToPlay(testRate, 512);
+
+    constexpr int frames = 30000;
+    constexpr int secondLoad = 12288;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
+    std::vector<float> left(frames);
+    std::vector<float> right(frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        left[static_cast<std::size_t>(i)] = uniform(random);
+        right[static_cast<std::size_t>(i)] = uniform(random);
+    }
+
+    const auto render = [&](int first, int end, std::vector<float>& outLeft, std::vector<float>& outRight) {
+        for (int start = first; start < end; start += 512)
+        {
+            const int n = std::min(512, end - start);
+            juce::AudioBuffer<float> buffer(2, n);
+            buffer.copyFrom(0, 0, left.data() + start, n);
+            buffer.copyFrom(1, 0, right.data() + start, n);
+            process(*processor, buffer);
+            std::copy_n(buffer.getReadPointer(0), n, outLeft.begin() + start);
+            std::copy_n(buffer.getReadPointer(1), n, outRight.begin() + start);
+        }
+    };
+    std::vector<float> outLeft(frames);
+    std::vector<float> outRight(frames);
+
+    ASSERT_EQ(loadImpulseResponse(*processor,
+                                  writeAudio(scratch.folder.getChildFile("first.wav"), Format::wav, testRate, 2, 700)),
+              FileOutcome::done);
+    const std::vector<float> first = processor->impulseResponse;
+    render(0, secondLoad, outLeft, outRight);
+    ASSERT_EQ(loadImpulseResponse(
+                  *processor, writeAudio(scratch.folder.getChildFile("second.flac"), Format::flac, testRate, 1, 2048)),
+              FileOutcome::done);
+    const std::vector<float> second = processor->impulseResponse;
+    render(secondLoad, frames, outLeft, outRight);
+
+    using cabinettest::referenceCabinet;
+    using cabinettest::relativeError;
+    const auto untilSecond = [&](const std::vector<float>& x) {
+        return std::vector<float>(x.begin(), x.begin() + secondLoad);
+    };
+    EXPECT_LT(relativeError(untilSecond(outLeft), referenceCabinet(untilSecond(left), first, 20.0, 18000.0, testRate)),
+              1.0e-5);
+    EXPECT_LT(
+        relativeError(untilSecond(outRight), referenceCabinet(untilSecond(right), first, 20.0, 18000.0, testRate)),
+        1.0e-5);
+    // The low cut's memory of the first response dies away within a few of its 8 ms time constants.
+    const std::size_t settled = secondLoad + 960 + 4800;
+    EXPECT_LT(relativeError(outLeft, referenceCabinet(left, second, 20.0, 18000.0, testRate), settled), 1.0e-5);
+    EXPECT_LT(relativeError(outRight, referenceCabinet(right, second, 20.0, 18000.0, testRate), settled), 1.0e-5);
 }
 
 TEST(ImpulseResponseReader, HeadersClaimingAbsurdValuesAreRefused)

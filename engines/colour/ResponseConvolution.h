@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engines/common/StereoPair.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace duzazederu
+{
+// Both channels through one impulse response h of n <= 2048 samples, the direct sum every frame:
+// v[k] = sum over j < n of h[j] x[k - j], no latency. Each channel's history is written twice, 2048 samples
+// apart, so that the last n inputs always lie side by side against the response stored back to front, and the
+// sum runs as one contiguous dot product (eight lanes at a time, several chains in flight). The response is
+// kept eight times, shifted by 0 to 7 samples, so that the product always reads the history from a whole
+// group of eight: no read straddles two cache lines.
+//
+// A new response takes over from the one playing by a 20 ms crossfade of the two sums over the same history,
+// so that a change never clicks; only right after prepare, with silent histories, does it take over at once.
+class ResponseConvolution
+{
+public:
+    static constexpr std::size_t longest = 2048;
+
+    ResponseConvolution() noexcept;
+
+    // Sizes and silences the histories, ends any crossfade; the response stays.
+    void prepare(double sampleRate);
+
+    // Keeps the first min(count, 2048) samples; none at all become a unit impulse, which passes the input.
+    void setResponse(const float* samples, std::size_t count);
+    const std::vector<float>& response() const noexcept { return kept; }
+
+    StereoPair process(StereoPair x) noexcept;
+
+    // The sum of taps[i] x[i] over i < length, a multiple of 32, for each channel: built for the baseline
+    // processor and for AVX2 with fused multiply-add, which round within a float's last places of each other.
+    using DotProduct = StereoPair (*)(const float* taps, const float* left, const float* right,
+                                      std::size_t length) noexcept;
+    static StereoPair dotProductBaseline(const float* taps, const float* left, const float* right,
+                                         std::size_t length) noexcept;
+    static StereoPair dotProductFused(const float* taps, const float* left, const float* right,
+                                      std::size_t length) noexcept;
+
+    // Eight floats on a 32-byte boundary: the unit the histories and the shifted responses are stored in.
+    struct alignas(32) Group
+    {
+        float lane[8];
+    };
+
+private:
+    // The response back to front, eight times, each copy `length` long and shifted one sample further.
+    struct Taps
+    {
+        std::vector<Group> groups;
+        std::size_t length = 0;
+        std::size_t responseLength = 0;
+    };
+    static Taps shiftedTaps(const std::vector<float>& reversed);
+
+    StereoPair convolve(const Taps& taps) const noexcept;
+    // The share of the incoming response in the crossfade, 0 to 1.
+    float fadeWeight() const noexcept;
+
+    DotProduct dotProduct;
+    std::vector<float> kept;
+    // The response back to front, playing and, during a crossfade, leaving.
+    std::vector<float> reversed;
+    std::vector<float> reversedLeaving;
+    Taps playing;
+    Taps leaving;
+    // How far a crossfade has come, in frames.
+    std::int32_t fadeFrames = 960;
+    std::int32_t faded = 0;
+    bool fading = false;
+    // No frame has run since prepare: the histories are silent.
+    bool fresh = true;
+
+    std::vector<Group> left;
+    std::vector<Group> right;
+    std::size_t newest = 0;
+};
+} // namespace duzazederu
