@@ -7,9 +7,11 @@
 #include "Kesmira.h"
 #include "Mirkol.h"
 #include "ColourStandIn.h"
+#include "Pimvaro.h"
 #include "Quilbar.h"
 #include "Sombrik.h"
 #include "Tarvesk.h"
+#include "Torvenn.h"
 #include "Ulbrana.h"
 #include "Vospra.h"
 #include "Zorvida.h"
@@ -51,8 +53,8 @@ public:
 
 private:
     // Every product class of the family; the stand-in serves the family's other ids.
-    using Products =
-        ProductList<Sombrik, Ethvane, Mirkol, Drestan, Quilbar, Vospra, Helmiro, Tarvesk, Ulbrana, Zorvida, Kesmira>;
+    using Products = ProductList<Sombrik, Ethvane, Mirkol, Drestan, Quilbar, Vospra, Helmiro, Tarvesk, Ulbrana, Zorvida,
+                                 Kesmira, Torvenn, Pimvaro>;
 
     // The two channels' sample buffers share no memory with each other or with the product, so the product's
     // memories stay in registers from frame to frame instead of being stored and read back around every sample.

@@ -139,6 +139,24 @@ private:
     float offsetLevel = 0.0f;
 };
 
+// Three tanh stages of a guitar preamplifier: 0.55 tanh(1.5 (tanh(2 tanh(0.4 g u) + 0.08) - tanh(0.08))). The
+// second stage's offset makes the curve asymmetric; subtracting tanh(0.08) keeps curve(0) = 0. No drive
+// compensation: the small-signal gain is 0.66 sech^2(0.08) g.
+class ThreeStageCurve
+{
+public:
+    void set(float driveDecibels) noexcept { drive.set(driveDecibels); }
+
+    float operator()(float u) const noexcept
+    {
+        using fastmath::lanes::tanh;
+        return 0.55f * tanh(1.5f * (tanh(2.0f * tanh(0.4f * drive.gain * u) + 0.08f) - 0.07982977f));
+    }
+
+private:
+    CompensatedDrive drive;
+};
+
 // Triangle folder: c = fold (u + offset), times symmetry when negative, folded by (2 / pi) asin(sin(pi c / 2)),
 // which maps any c into [-1, 1] with a fold at every odd integer. No drive compensation.
 class TriangleFolderCurve

@@ -118,6 +118,35 @@ std::vector<Case> cases()
         all.push_back({ "Ulbrana offset " + std::to_string(offset), 29,
                         Values(29).set("fold", 3.0f).set("offset", offset), 7000.0, small,
                         [](double) { return std::complex<double>(3.0); }, true });
+    // Torvenn: the tone stack B l180 + C (m2200 - l180) + D (1 - m2200) before the three-stage curve, whose slope
+    // is 0.66 sech^2(0.08) g, then the presence one-pole at 5000 presence + 4500 Hz.
+    const auto toneStack = [](double lowCorner, double b, double c, double d, double w) {
+        const auto l = lowPass(lowCorner, w);
+        const auto m = lowPass(2200.0, w);
+        return amplitudeOf(b) * l + amplitudeOf(c) * (m - l) + amplitudeOf(d) * (1.0 - m);
+    };
+    for (const double frequency : { 60.0, 1000.0, 8000.0 })
+        all.push_back({ "Torvenn at " + std::to_string(frequency), 52,
+                        Values(52).set("gain", 6.0f).set("bass", 12.0f).set("mid", -6.0f).set("treble", 6.0f),
+                        frequency, small / 4.0,
+                        [toneStack](double w) {
+            return 0.66 * sech2(0.08) * amplitudeOf(6.0) * toneStack(180.0, 12.0, -6.0, 6.0, w)
+                   * lowPass(0.3 * 5000.0 + 4500.0, w);
+                       },
+                        true });
+    for (const float presence : { 0.0f, 1.0f })
+        all.push_back({ "Torvenn presence " + std::to_string(presence), 52,
+                        Values(52).set("gain", 0.0f).set("presence", presence), 8000.0, small,
+                        [presence](double w) { return 0.66 * sech2(0.08) * lowPass(5000.0 * presence + 4500.0, w); },
+                        true });
+    // Pimvaro: the tone stack split at 120 Hz, then tanh's slope sqrt(g); no filter after the curve.
+    for (const double frequency : { 50.0, 700.0, 9000.0 })
+        all.push_back(
+            { "Pimvaro at " + std::to_string(frequency), 54,
+              Values(54).set("drive", 9.0f).set("low", 9.0f).set("mid", -9.0f).set("high", 12.0f), frequency,
+              small / 4.0,
+              [toneStack](double w) { return std::sqrt(amplitudeOf(9.0)) * toneStack(120.0, 9.0, -9.0, 12.0, w); },
+              true });
     // Zorvida at the full rate and 16 bits: the smoothing one-pole alone.
     all.push_back({ "Zorvida", 30,
                     Values(30).set("bits", 16.0f).set("rate", 48000.0f).set("jitter", 0.0f).set("filter", 5000.0f),

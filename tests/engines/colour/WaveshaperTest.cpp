@@ -20,6 +20,7 @@ using duzazederu::CascadedTanhCurve;
 using duzazederu::DiodeCurve;
 using duzazederu::OversampledWaveshaper;
 using duzazederu::ScaledTanhCurve;
+using duzazederu::ThreeStageCurve;
 using duzazederu::TriangleFolderCurve;
 
 enum class Symmetry
@@ -126,6 +127,19 @@ std::vector<CurveCase> productCurves()
             return 0.55 * (std::tanh(3.0 * std::tanh(g * u + b)) - std::tanh(3.0 * std::tanh(b)));
                          },
                           bias == 0.0f ? Symmetry::odd : Symmetry::softerAbove });
+    }
+    // Torvenn: 0.55 tanh(1.5 (tanh(2 tanh(0.4 g u) + 0.08) - tanh(0.08))) at its default 16 dB of gain and at 42 dB;
+    // the offset stage makes the positive half the smaller one.
+    for (const float gain : { 16.0f, 42.0f })
+    {
+        ThreeStageCurve c;
+        c.set(gain);
+        const double g = amplitudeOf(gain);
+        cases.push_back({ "Torvenn gain " + std::to_string(gain), hold(c),
+                          [g](double u) {
+            return 0.55 * std::tanh(1.5 * (std::tanh(2.0 * std::tanh(0.4 * g * u) + 0.08) - std::tanh(0.08)));
+                         },
+                          Symmetry::softerAbove });
     }
     // Ulbrana: c = fold (u + offset), times symmetry below 0, folded by (2 / pi) asin(sin(pi c / 2)); fold 3.
     for (const float symmetry : { 1.0f, 0.2f })
