@@ -4,6 +4,7 @@
 #include "Drestan.h"
 #include "Ethvane.h"
 #include "Helmiro.h"
+#include "Ilvarno.h"
 #include "Kesmira.h"
 #include "Mirkol.h"
 #include "ColourStandIn.h"
@@ -54,7 +55,7 @@ public:
 private:
     // Every product class of the family; the stand-in serves the family's other ids.
     using Products = ProductList<Sombrik, Ethvane, Mirkol, Drestan, Quilbar, Vospra, Helmiro, Tarvesk, Ulbrana, Zorvida,
-                                 Kesmira, Torvenn, Pimvaro>;
+                                 Kesmira, Torvenn, Pimvaro, Ilvarno>;
 
     // The two channels' sample buffers share no memory with each other or with the product, so the product's
     // memories stay in registers from frame to frame instead of being stored and read back around every sample.

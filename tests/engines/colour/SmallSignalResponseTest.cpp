@@ -147,6 +147,18 @@ std::vector<Case> cases()
               small / 4.0,
               [toneStack](double w) { return std::sqrt(amplitudeOf(9.0)) * toneStack(120.0, 9.0, -9.0, 12.0, w); },
               true });
+    // Ilvarno, far below its threshold: the make-up 3 front dB times 1 + (g_weight - 1) l_body + (g_clarity - 1)
+    // (1 - l3500); no curve.
+    for (const double frequency : { 80.0, 1000.0, 9000.0 })
+        all.push_back({ "Ilvarno at " + std::to_string(frequency), 49,
+                        Values(49).set("front", 0.5f).set("weight", 9.0f).set("clarity", 12.0f).set("body", 250.0f),
+                        frequency, small,
+                        [](double w) {
+            return amplitudeOf(1.5)
+                   * (1.0 + (amplitudeOf(9.0) - 1.0) * lowPass(250.0, w)
+                      + (amplitudeOf(12.0) - 1.0) * (1.0 - lowPass(3500.0, w)));
+                       },
+                        false });
     // Zorvida at the full rate and 16 bits: the smoothing one-pole alone.
     all.push_back({ "Zorvida", 30,
                     Values(30).set("bits", 16.0f).set("rate", 48000.0f).set("jitter", 0.0f).set("filter", 5000.0f),

@@ -227,7 +227,7 @@ constexpr Golden golden[] = {
     { 46, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
     { 47, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
     { 48, 0x0a5a1bc6a8044c2cull, 0x0a5a1bc6a8044c2cull },
-    { 49, 0x229d1f21d0da842cull, 0x6c26f479d54249dfull },
+    { 49, 0x51e98b1513499339ull, 0x98175729ddf4384bull },
     { 50, 0x50f2b8301d4e982cull, 0xdb0c2a4e5cc581dfull },
     { 51, 0x50f2b8301d4e982cull, 0xdb0c2a4e5cc581dfull },
     { 52, 0x1e829bd11b3de183ull, 0x976383a4cf1d69f7ull },
