@@ -87,16 +87,17 @@ ResponseConvolution::ResponseConvolution() noexcept
 }
 
 // Copy s holds the response back to front from index s on, zeros around it, in length = n + 7 rounded up to a
-// whole block.
+// whole block; h[0], the last, is zero there and kept as `newest`.
 ResponseConvolution::Taps ResponseConvolution::shiftedTaps(const std::vector<float>& reversed)
 {
     Taps taps;
     taps.responseLength = reversed.size();
+    taps.newest = reversed.back();
     taps.length = (reversed.size() + laneCount - 1 + block - 1) / block * block;
     taps.groups.assign(laneCount * taps.length / laneCount, Group {});
     float* copies = taps.groups.data()->lane;
     for (std::size_t s = 0; s < laneCount; ++s)
-        std::copy(reversed.begin(), reversed.end(), copies + s * taps.length + s);
+        std::copy(reversed.begin(), reversed.end() - 1, copies + s * taps.length + s);
     return taps;
 }
 
@@ -132,25 +133,24 @@ void ResponseConvolution::setResponse(const float* samples, std::size_t count)
 StereoPair ResponseConvolution::process(StereoPair x) noexcept
 {
     fresh = false;
-    float* l = left.data()->lane;
-    float* r = right.data()->lane;
-    l[newest] = x.left;
-    l[newest + longest] = x.left;
-    r[newest] = x.right;
-    r[newest + longest] = x.right;
-
-    StereoPair v = convolve(playing);
+    StereoPair v = convolve(playing, x);
     if (fading)
     {
         ++faded;
         fading = faded < fadeFrames;
         if (fading)
         {
-            const StereoPair from = convolve(leaving);
+            const StereoPair from = convolve(leaving, x);
             const float w = fadeWeight();
             v = { from.left + (v.left - from.left) * w, from.right + (v.right - from.right) * w };
         }
     }
+    float* l = left.data()->lane;
+    float* r = right.data()->lane;
+    l[newest] = x.left;
+    l[newest + longest] = x.left;
+    r[newest] = x.right;
+    r[newest + longest] = x.right;
     newest = (newest + 1) & (longest - 1);
     return v;
 }
@@ -160,14 +160,16 @@ float ResponseConvolution::fadeWeight() const noexcept
     return static_cast<float>(faded) / static_cast<float>(fadeFrames);
 }
 
-// The newest input sits at newest + longest, so the last n inputs end there, contiguous from `first`; the read
-// starts at the group that holds it, against the copy of the response shifted by as much.
-StereoPair ResponseConvolution::convolve(const Taps& taps) const noexcept
+// The newest input x goes to newest + longest once the sum is done, so the n inputs up to it end there,
+// contiguous from `first` (the slot of x itself meets a zero tap); the read starts at the group that holds
+// `first`, against the copy of the response shifted by as much.
+StereoPair ResponseConvolution::convolve(const Taps& taps, StereoPair x) const noexcept
 {
     const std::size_t first = newest + longest + 1 - taps.responseLength;
     const std::size_t shift = first % laneCount;
     const std::size_t start = first - shift;
-    return dotProduct(taps.groups.data()->lane + shift * taps.length, left.data()->lane + start,
-                      right.data()->lane + start, taps.length);
+    const StereoPair older = dotProduct(taps.groups.data()->lane + shift * taps.length, left.data()->lane + start,
+                                        right.data()->lane + start, taps.length);
+    return { older.left + taps.newest * x.left, older.right + taps.newest * x.right };
 }
 } // namespace duzazederu

@@ -13,7 +13,8 @@ namespace duzazederu
 // apart, so that the last n inputs always lie side by side against the response stored back to front, and the
 // sum runs as one contiguous dot product (eight lanes at a time, several chains in flight). The response is
 // kept eight times, shifted by 0 to 7 samples, so that the product always reads the history from a whole
-// group of eight: no read straddles two cache lines.
+// group of eight: no read straddles two cache lines. The newest input meets h[0] straight from the caller and
+// is stored after the sum, so the reads never wait on a store still on its way to memory.
 //
 // A new response takes over from the one playing by a 20 ms crossfade of the two sums over the same history,
 // so that a change never clicks; only right after prepare, with silent histories, does it take over at once.
@@ -49,16 +50,18 @@ public:
     };
 
 private:
-    // The response back to front, eight times, each copy `length` long and shifted one sample further.
+    // The response back to front, eight times, each copy `length` long and shifted one sample further, with h[0]
+    // taken out and kept apart.
     struct Taps
     {
         std::vector<Group> groups;
         std::size_t length = 0;
         std::size_t responseLength = 0;
+        float newest = 0.0f;
     };
     static Taps shiftedTaps(const std::vector<float>& reversed);
 
-    StereoPair convolve(const Taps& taps) const noexcept;
+    StereoPair convolve(const Taps& taps, StereoPair x) const noexcept;
     // The share of the incoming response in the crossfade, 0 to 1.
     float fadeWeight() const noexcept;
 
