@@ -94,7 +94,8 @@ ResponseConvolution::Taps ResponseConvolution::shiftedTaps(const std::vector<flo
     taps.responseLength = reversed.size();
     taps.newest = reversed.back();
     taps.length = (reversed.size() + laneCount - 1 + block - 1) / block * block;
-    taps.groups.assign(laneCount * taps.length / laneCount, Group {});
+    // Eight copies of `length` floats fill `length` groups of eight.
+    taps.groups.assign(taps.length, Group {});
     float* copies = taps.groups.data()->lane;
     for (std::size_t s = 0; s < laneCount; ++s)
         std::copy(reversed.begin(), reversed.end() - 1, copies + s * taps.length + s);

@@ -43,13 +43,13 @@ public:
     static StereoPair dotProductFused(const float* taps, const float* left, const float* right,
                                       std::size_t length) noexcept;
 
+private:
     // Eight floats on a 32-byte boundary: the unit the histories and the shifted responses are stored in.
     struct alignas(32) Group
     {
         float lane[8];
     };
 
-private:
     // The response back to front, eight times, each copy `length` long and shifted one sample further, with h[0]
     // taken out and kept apart.
     struct Taps
