@@ -178,11 +178,12 @@ struct Golden
 // Every default now reaches the engine exactly as its catalog row gives it, not as a neighbour on the 0.001 grid
 // (Drestan's bias 0.12, Helmiro's 10000 Hz, Zorvida's 18000 Hz, frequencies of ids 31, 32, 34, 35 and 38 to 40):
 // those products' default renders changed, and Drestan's moved render too.
+// Marvisk's warmth smoother keeps its corner in hertz, far above the audio band, instead of a fixed step per sample.
 // clang-format off
 constexpr Golden golden[] = {
     { 2, 0x46bbb0856d4d351bull, 0xba1c418278b1587eull },
     { 3, 0x54eb548964f9667cull, 0x5095c348f46972d3ull },
-    { 4, 0xe63d3cb3987fb6d0ull, 0xfea39c76910cb04bull },
+    { 4, 0x2b167a1ddfcb3900ull, 0x3fbfef4608c71e6bull },
     { 5, 0xa3efe9d2c950ec6eull, 0xdcc78312c95ef4e7ull },
     { 6, 0x098e8619346c60f7ull, 0x6c8beb525f534e9cull },
     { 7, 0x2fdcdbc74c9c0b23ull, 0x229d1f21d0da842cull },
