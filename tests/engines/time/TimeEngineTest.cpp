@@ -134,8 +134,8 @@ TEST(TimeEngineFrame, PrepareSilencesPendingEchoesAndReusesLineStorage)
     expectIdentical(after, silence(5000));
 }
 
-// The modulation and stereo products, ids 41 to 48, answer with the guarded input, late by the latency their
-// row reports (Morvast's 12 ms and Solvirk's 64 samples): at any mix, dry and wet are the same late pair.
+// The modulation and stereo products that await their algorithm answer with the guarded input, late by the
+// latency their row reports, if any: at any mix, dry and wet are the same late pair.
 TEST(TimeEngineFrame, ProductsAwaitingTheirAlgorithmAnswerWithTheGuardedInputAtTheirLatency)
 {
     struct Case
@@ -143,7 +143,7 @@ TEST(TimeEngineFrame, ProductsAwaitingTheirAlgorithmAnswerWithTheGuardedInputAtT
         std::int32_t id;
         std::size_t latency;
     };
-    const Case cases[] = { { 41, 0 }, { 42, 576 }, { 43, 0 }, { 44, 0 }, { 45, 0 }, { 46, 0 }, { 47, 0 }, { 48, 64 } };
+    const Case cases[] = { { 41, 0 }, { 42, 576 }, { 43, 0 }, { 44, 0 }, { 46, 0 }, { 47, 0 }, { 48, 64 } };
 
     std::array<float, duzazederu::maxParameters> fullMix {};
     fullMix.fill(1.0f);

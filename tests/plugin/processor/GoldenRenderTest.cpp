@@ -220,7 +220,7 @@ constexpr Golden golden[] = {
     { 42, 0x1952741e20528c2cull, 0x1952741e20528c2cull },
     { 43, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
     { 44, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
-    { 45, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 45, 0xea576593556c796eull, 0x65ba6acf523d9c61ull },
     { 46, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
     { 47, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
     { 48, 0x0a5a1bc6a8044c2cull, 0x0a5a1bc6a8044c2cull },
