@@ -10,6 +10,7 @@
 #include "Jendrel.h"
 #include "Kolvina.h"
 #include "Pravena.h"
+#include "Quorvel.h"
 #include "TimeStandIn.h"
 #include "Veskaro.h"
 #include "engines/common/EngineContract.h"
@@ -22,8 +23,8 @@
 namespace duzazederu
 {
 // The time and space products that have a class of their own; the stand-in serves the family's other ids.
-using TimeProducts =
-    ProductList<Aldrune, Brevisk, Corvane, Delvaro, Estrova, Fandriel, Glosvar, Veskaro, Jendrel, Kolvina, Pravena>;
+using TimeProducts = ProductList<Aldrune, Brevisk, Corvane, Delvaro, Estrova, Fandriel, Glosvar, Veskaro, Jendrel,
+                                 Kolvina, Pravena, Quorvel>;
 
 // The time and space family, around the one product an instance runs: parameter intake
 // (defaults for missing or non-finite values, clamped to range), input guard, the product's wet pair, then

@@ -24,6 +24,22 @@ inline StereoPair widen(float left, float right, float width) noexcept
     return { mid + side, mid - side };
 }
 
+// Balance r in [-1, 1]: above 0 the left side is scaled by 1 - r, below 0 the right side by 1 + r.
+inline StereoPair balance(StereoPair pair, float r) noexcept
+{
+    if (r > 0.0f)
+        pair.left *= 1.0f - r;
+    else if (r < 0.0f)
+        pair.right *= 1.0f + r;
+    return pair;
+}
+
+// An output level in dB as a gain, 10^(0.05 dB), computed in double.
+inline float decibelsToGain(float decibels) noexcept
+{
+    return static_cast<float>(std::pow(10.0, 0.05 * static_cast<double>(decibels)));
+}
+
 // Decay gain of a d-sample recirculating path: g = min(10^(-3 d / (T sr)), 0.9995), 60 dB over T seconds.
 inline double decayGain(double pathSamples, double decaySeconds, double sampleRate) noexcept
 {

@@ -221,7 +221,7 @@ constexpr Golden golden[] = {
     { 43, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
     { 44, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
     { 45, 0xea576593556c796eull, 0x65ba6acf523d9c61ull },
-    { 46, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 46, 0x92c695062492788cull, 0x9ce6c4668a5d517eull },
     { 47, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
     { 48, 0x0a5a1bc6a8044c2cull, 0x0a5a1bc6a8044c2cull },
     { 49, 0x229d1f21d0da842cull, 0x6c26f479d54249dfull },
