@@ -218,7 +218,7 @@ constexpr Golden golden[] = {
     { 40, 0x2b870db00fb22aa2ull, 0xec477ddf53e300afull },
     { 41, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
     { 42, 0x1952741e20528c2cull, 0x1952741e20528c2cull },
-    { 43, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 43, 0x3e93274c4e7ad181ull, 0xc60fcb03f81e0414ull },
     { 44, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
     { 45, 0xea576593556c796eull, 0x65ba6acf523d9c61ull },
     { 46, 0x92c695062492788cull, 0x9ce6c4668a5d517eull },
