@@ -9,6 +9,7 @@
 #include "Glosvar.h"
 #include "Jendrel.h"
 #include "Kolvina.h"
+#include "Lutheva.h"
 #include "Nalvira.h"
 #include "Pravena.h"
 #include "Quorvel.h"
@@ -25,7 +26,7 @@ namespace duzazederu
 {
 // The time and space products that have a class of their own; the stand-in serves the family's other ids.
 using TimeProducts = ProductList<Aldrune, Brevisk, Corvane, Delvaro, Estrova, Fandriel, Glosvar, Veskaro, Jendrel,
-                                 Kolvina, Nalvira, Pravena, Quorvel>;
+                                 Kolvina, Lutheva, Nalvira, Pravena, Quorvel>;
 
 // The time and space family, around the one product an instance runs: parameter intake
 // (defaults for missing or non-finite values, clamped to range), input guard, the product's wet pair, then
