@@ -24,8 +24,10 @@ void runSpan(Product& product, float* left, float* right, std::int32_t frames, c
     const float mix = p[Product::mix];
     for (std::int32_t i = 0; i < frames; ++i)
     {
-        const StereoPair in { guardInput(left[i]), guardInput(right[i]) };
-        blend(left[i], right[i], in, product.process(p, in), mix);
+        StereoPair dry { guardInput(left[i]), guardInput(right[i]) };
+        // A product that delays its wet pair takes dry by reference and replaces it with its aligned copy.
+        const StereoPair wet = product.process(p, dry);
+        blend(left[i], right[i], dry, wet, mix);
     }
 }
 

@@ -217,7 +217,7 @@ constexpr Golden golden[] = {
     { 39, 0x0fdeabd00c461d55ull, 0x214b0bc0168bd0ccull },
     { 40, 0x2b870db00fb22aa2ull, 0xec477ddf53e300afull },
     { 41, 0x27717f02fe149fa9ull, 0x4d99365fc8a46a69ull },
-    { 42, 0x1952741e20528c2cull, 0x1952741e20528c2cull },
+    { 42, 0xa1ddaa8d9fe2bdcaull, 0xfbdca7127bb43d12ull },
     { 43, 0x3e93274c4e7ad181ull, 0xc60fcb03f81e0414ull },
     { 44, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
     { 45, 0xea576593556c796eull, 0x65ba6acf523d9c61ull },
