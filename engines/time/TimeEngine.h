@@ -14,6 +14,7 @@
 #include "Nalvira.h"
 #include "Pravena.h"
 #include "Quorvel.h"
+#include "Rindava.h"
 #include "Solvirk.h"
 #include "TimeStandIn.h"
 #include "Veskaro.h"
@@ -28,7 +29,7 @@ namespace duzazederu
 {
 // The time and space products that have a class of their own; the stand-in serves the family's other ids.
 using TimeProducts = ProductList<Aldrune, Brevisk, Corvane, Delvaro, Estrova, Fandriel, Glosvar, Veskaro, Jendrel,
-                                 Kolvina, Lutheva, Morvast, Nalvira, Pravena, Quorvel, Solvirk>;
+                                 Kolvina, Lutheva, Morvast, Nalvira, Pravena, Quorvel, Rindava, Solvirk>;
 
 // The time and space family, around the one product an instance runs: parameter intake
 // (defaults for missing or non-finite values, clamped to range), input guard, the product's wet pair, then

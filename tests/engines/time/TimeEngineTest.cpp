@@ -143,7 +143,7 @@ TEST(TimeEngineFrame, ProductsAwaitingTheirAlgorithmAnswerWithTheGuardedInputAtT
         std::int32_t id;
         std::size_t latency;
     };
-    const Case cases[] = { { 44, 0 }, { 47, 0 } };
+    const Case cases[] = { { 44, 0 } };
 
     std::array<float, duzazederu::maxParameters> fullMix {};
     fullMix.fill(1.0f);

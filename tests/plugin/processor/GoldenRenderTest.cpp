@@ -222,7 +222,7 @@ constexpr Golden golden[] = {
     { 44, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
     { 45, 0xea576593556c796eull, 0x65ba6acf523d9c61ull },
     { 46, 0x92c695062492788cull, 0x9ce6c4668a5d517eull },
-    { 47, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 47, 0x1d21e4d4da759108ull, 0x7ee3798f0b4784b4ull },
     { 48, 0x67daa5bdb51f6968ull, 0x297d93f895e6636full },
     { 49, 0x229d1f21d0da842cull, 0x6c26f479d54249dfull },
     { 50, 0x50f2b8301d4e982cull, 0xdb0c2a4e5cc581dfull },
