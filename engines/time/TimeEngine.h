@@ -12,6 +12,7 @@
 #include "Lutheva.h"
 #include "Morvast.h"
 #include "Nalvira.h"
+#include "Orlesk.h"
 #include "Pravena.h"
 #include "Quorvel.h"
 #include "Rindava.h"
@@ -29,7 +30,7 @@ namespace duzazederu
 {
 // The time and space products that have a class of their own; the stand-in serves the family's other ids.
 using TimeProducts = ProductList<Aldrune, Brevisk, Corvane, Delvaro, Estrova, Fandriel, Glosvar, Veskaro, Jendrel,
-                                 Kolvina, Lutheva, Morvast, Nalvira, Pravena, Quorvel, Rindava, Solvirk>;
+                                 Kolvina, Lutheva, Morvast, Nalvira, Orlesk, Pravena, Quorvel, Rindava, Solvirk>;
 
 // The time and space family, around the one product an instance runs: parameter intake
 // (defaults for missing or non-finite values, clamped to range), input guard, the product's wet pair, then

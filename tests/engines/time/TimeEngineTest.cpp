@@ -134,45 +134,6 @@ TEST(TimeEngineFrame, PrepareSilencesPendingEchoesAndReusesLineStorage)
     expectIdentical(after, silence(5000));
 }
 
-// The modulation and stereo products that await their algorithm answer with the guarded input, late by the
-// latency their row reports, if any: at any mix, dry and wet are the same late pair.
-TEST(TimeEngineFrame, ProductsAwaitingTheirAlgorithmAnswerWithTheGuardedInputAtTheirLatency)
-{
-    struct Case
-    {
-        std::int32_t id;
-        std::size_t latency;
-    };
-    const Case cases[] = { { 44, 0 } };
-
-    std::array<float, duzazederu::maxParameters> fullMix {};
-    fullMix.fill(1.0f);
-    Stereo input = noiseBurst(1000, 1000);
-    input.left[3] = nan;
-    input.right[5] = -inf;
-    Stereo guarded = input;
-    guarded.left[3] = 0.0f;
-    guarded.right[5] = 0.0f;
-
-    for (const Case& c : cases)
-    {
-        Stereo expected = silence(input.left.size());
-        for (std::size_t n = c.latency; n < expected.left.size(); ++n)
-        {
-            expected.left[n] = guarded.left[n - c.latency];
-            expected.right[n] = guarded.right[n - c.latency];
-        }
-        for (const float* values : { static_cast<const float*>(fullMix.data()), static_cast<const float*>(nullptr) })
-        {
-            TimeEngine engine(c.id);
-            engine.prepare(48000.0, 64);
-            SCOPED_TRACE(c.id);
-            EXPECT_EQ(engine.latencySamples(), static_cast<std::int32_t>(c.latency));
-            expectIdentical(render(engine, input, values), expected);
-        }
-    }
-}
-
 // Crossed stereo echo ------------------------------------------------------------------------------
 
 class VeskaroEcho : public ::testing::Test

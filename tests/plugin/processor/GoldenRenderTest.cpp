@@ -219,7 +219,7 @@ constexpr Golden golden[] = {
     { 41, 0x27717f02fe149fa9ull, 0x4d99365fc8a46a69ull },
     { 42, 0xa1ddaa8d9fe2bdcaull, 0xfbdca7127bb43d12ull },
     { 43, 0x3e93274c4e7ad181ull, 0xc60fcb03f81e0414ull },
-    { 44, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 44, 0x6e8c5d0429281f78ull, 0x18bbbd648233921aull },
     { 45, 0xea576593556c796eull, 0x65ba6acf523d9c61ull },
     { 46, 0x92c695062492788cull, 0x9ce6c4668a5d517eull },
     { 47, 0x1d21e4d4da759108ull, 0x7ee3798f0b4784b4ull },
