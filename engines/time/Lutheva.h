@@ -1,9 +1,9 @@
 #pragma once
 
+#include "SpanBatches.h"
 #include "TimePrimitives.h"
 #include "catalog/Catalog.h"
 #include "engines/common/DelayLine.h"
-#include "engines/common/LastValueCache.h"
 #include "engines/common/StereoPair.h"
 
 #include <array>
@@ -35,12 +35,25 @@ public:
 
     Lutheva();
     void prepare(double sampleRate);
+    // The next `frames` calls of process come with the same values.
+    void startSpan(std::int32_t frames) noexcept { batches.start(frames); }
     StereoPair process(const float* p, StereoPair in) noexcept;
 
 private:
+    // Frames whose voice delays are worked out together.
+    static constexpr std::size_t framesPerBatch = 16;
+
+    void workOutVoices(const float* p) noexcept;
+
     double sampleRate = 48000.0;
-    double lfoPhase = 0.0;
-    LastValueCache<float, double> phaseStep;
+    timeprimitives::RateLfo lfo;
+    SpanBatches batches;
+    std::size_t voiceCount = 0;
+    // Per voice, (1 -+ pan) / V: its share of the left and the right sum.
+    std::array<float, maximumVoices> leftShares {};
+    std::array<float, maximumVoices> rightShares {};
+    // Per frame of the batch and voice, the delay in samples.
+    std::array<std::array<double, maximumVoices>, framesPerBatch> voiceDelays {};
     // Voice n's LFO lead of n / 6 cycle; its sine is also the voice's pan at full width.
     std::array<timeprimitives::LfoLead, maximumVoices> voiceLeads;
     std::array<DelayLine, 2> lines;

@@ -2,7 +2,6 @@
 
 #include "LineLengths.h"
 #include "TimePrimitives.h"
-#include "engines/common/FastMath.h"
 
 namespace duzazederu
 {
@@ -13,15 +12,14 @@ namespace
 // With through-zero off, the sweep stays this far behind the dry signal.
 constexpr double behindZeroMs = 11.0;
 
-// The right side's sweep leads the left's by this part of a cycle.
-constexpr double rightLeadTurns = 0.03;
+// The right side's sweep leads the left's by 0.03 cycle.
+const LfoLead rightLead = lfoLead(0.03);
 } // namespace
 
 void Morvast::prepare(double newRate)
 {
     sampleRate = newRate;
-    lfoPhase = 0.0;
-    phaseStep.forget();
+    lfo.prepare(sampleRate);
     // The catalog's function, past the member of the same name.
     aligned.resize(duzazederu::latencySamples(traitsOf(catalogId).latency, sampleRate));
     resizeLines(flangeLines, tankLineLength, sampleRate);
@@ -29,16 +27,16 @@ void Morvast::prepare(double newRate)
 
 StereoPair Morvast::process(const float* p, StereoPair& dry) noexcept
 {
-    advancePhase(lfoPhase, phaseStep.get(p[rate], [this](float hz) { return hz / sampleRate; }));
+    const LfoValues now = lfo.advance(p[rate]);
     const auto latency = static_cast<double>(aligned.frames());
-    const auto flangeDelay = [&](double lfo) {
-        double ms = p[delay] + p[depth] * lfo;
+    const auto flangeDelay = [&](double sweep) {
+        double ms = p[delay] + p[depth] * sweep;
         if (p[throughzero] < 0.5f)
             ms += behindZeroMs;
         return millisecondsToSamples(ms, sampleRate) + latency;
     };
-    const float left = flangeLines[0].read(flangeDelay(fastmath::sinTurns(lfoPhase)));
-    const float right = flangeLines[1].read(flangeDelay(fastmath::sinTurns(lfoPhase + rightLeadTurns)));
+    const float left = flangeLines[0].read(flangeDelay(now.sine));
+    const float right = flangeLines[1].read(flangeDelay(rightLead.apply(now)));
     flangeLines[0].write(dry.left + p[feedback] * left);
     flangeLines[1].write(dry.right + p[feedback] * right);
     dry = aligned.process(dry);

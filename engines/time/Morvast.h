@@ -1,8 +1,8 @@
 #pragma once
 
+#include "TimePrimitives.h"
 #include "catalog/Catalog.h"
 #include "engines/common/DelayLine.h"
-#include "engines/common/LastValueCache.h"
 #include "engines/common/StereoDelay.h"
 #include "engines/common/StereoPair.h"
 
@@ -42,8 +42,7 @@ public:
 
 private:
     double sampleRate = 48000.0;
-    double lfoPhase = 0.0;
-    LastValueCache<float, double> phaseStep;
+    timeprimitives::RateLfo lfo;
     StereoDelay aligned;
     std::array<DelayLine, 2> flangeLines;
 };

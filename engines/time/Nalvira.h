@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SpanBatches.h"
+#include "TimePrimitives.h"
 #include "catalog/Catalog.h"
 #include "engines/common/LastValueCache.h"
 #include "engines/common/StereoPair.h"
@@ -34,14 +36,23 @@ public:
     static constexpr std::size_t maximumStages = 12;
 
     void prepare(double sampleRate);
+    // The next `frames` calls of process come with the same values.
+    void startSpan(std::int32_t frames) noexcept { batches.start(frames); }
     StereoPair process(const float* p, StereoPair in) noexcept;
 
 private:
-    float allPassCoefficient(double sweep, const float* p) const noexcept;
+    // Frames whose coefficients are worked out together, side by side.
+    static constexpr std::size_t framesPerBatch = 16;
+
+    void workOutCoefficients(const float* p) noexcept;
 
     double sampleRate = 48000.0;
-    double lfoPhase = 0.0;
-    LastValueCache<float, double> phaseStep;
+    timeprimitives::RateLfo lfo;
+    // The right side's lead over the left, in degrees, as a turn of the LFO.
+    LastValueCache<float, timeprimitives::LfoLead> rightLeads;
+    SpanBatches batches;
+    // The all-pass coefficients of the batch's frames, left and right in turn.
+    std::array<float, 2 * framesPerBatch> coefficients {};
     // Per side, the all-passes' memories and the last stage's output of the previous frame.
     std::array<std::array<float, maximumStages>, 2> memories {};
     std::array<float, 2> fedBack {};

@@ -2,7 +2,6 @@
 
 #include "LineLengths.h"
 #include "TimePrimitives.h"
-#include "engines/common/FastMath.h"
 #include "engines/common/FlushToZero.h"
 #include "engines/common/OnePole.h"
 #include "engines/common/SoftClip.h"
@@ -29,14 +28,16 @@ struct Rotor
 constexpr Rotor horn { 3.0, 1.2, 0.5f };
 constexpr Rotor drum { 4.0, 0.4, 0.25f };
 
-// The near (+) and far (-) mics' reads of a rotor at sine s, each weighted by its level and the band's gain.
-StereoPair hear(const DelayLine& line, const Rotor& rotor, double sine, float mic, float gain, double rate) noexcept
+// The near (+) and far (-) mics' reads of a rotor at sine s, in samples, and their gains: each one's level
+// swing times the band's gain.
+void plan(const Rotor& rotor, double sine, float mic, float gain, double rate, double* delays, float* gains) noexcept
 {
     const double sweep = rotor.sweepMs * mic * sine;
     const float swing = rotor.levelSwing * mic * static_cast<float>(sine);
-    const float near = line.read(millisecondsToSamples(rotor.centreMs + sweep, rate));
-    const float far = line.read(millisecondsToSamples(rotor.centreMs - sweep, rate));
-    return { near * (1.0f + swing) * gain, far * (1.0f - swing) * gain };
+    delays[0] = millisecondsToSamples(rotor.centreMs + sweep, rate);
+    delays[1] = millisecondsToSamples(rotor.centreMs - sweep, rate);
+    gains[0] = (1.0f + swing) * gain;
+    gains[1] = (1.0f - swing) * gain;
 }
 } // namespace
 
@@ -44,33 +45,64 @@ void Orlesk::prepare(double newRate)
 {
     sampleRate = newRate;
     speed = 0.0;
-    hornPhase = 0.0;
-    drumPhase = 0.0;
+    hornRotor.reset(0.0);
+    drumRotor.reset(0.0);
     glide.forget();
+    batches.clear();
     crossoverCoefficient.prepare(sampleRate);
     low = 0.0f;
     resizeLines(lines, mainLineLength, sampleRate);
 }
 
-StereoPair Orlesk::process(const float* p, StereoPair in) noexcept
+// The rotors' speed, phases, reads and gains for the batch's frames.
+void Orlesk::workOutRotors(const float* p) noexcept
 {
     const double target = p[fast] >= 0.5f ? fastHz : slowHz;
-    speed += (target - speed) * glide.get(p[acceleration], [this](float seconds) {
+    const double step = glide.get(p[acceleration], [this](float seconds) {
         return 1.0 - std::exp(-1.0 / (static_cast<double>(seconds) * sampleRate));
     });
-    advancePhase(hornPhase, speed / sampleRate);
-    advancePhase(drumPhase, drumToHornSpeed * speed / sampleRate);
+    const float hornGain = 2.0f * p[balance];
+    const float drumGain = 2.0f * (1.0f - p[balance]);
+    // Worked on in locals, which the stores into the batch cannot alias.
+    double v = speed;
+    Lfo hornTurn = hornRotor;
+    Lfo drumTurn = drumRotor;
+    const std::size_t frames = batches.open(framesPerBatch);
+    for (std::size_t frame = 0; frame < frames; ++frame)
+    {
+        const double before = v;
+        v += (target - v) * step;
+        // Once the speed has settled on its target it stays there, and so do the rotors' steps.
+        if (v != before)
+        {
+            hornTurn.retune(v / sampleRate);
+            drumTurn.retune(drumToHornSpeed * v / sampleRate);
+        }
+        RotorFrame& heard = rotorFrames[frame];
+        plan(horn, hornTurn.advance().sine, p[mic], hornGain, sampleRate, &heard.delays[0], &heard.gains[0]);
+        plan(drum, drumTurn.advance().sine, p[mic], drumGain, sampleRate, &heard.delays[2], &heard.gains[2]);
+    }
+    speed = v;
+    hornRotor = hornTurn;
+    drumRotor = drumTurn;
+}
+
+StereoPair Orlesk::process(const float* p, StereoPair in) noexcept
+{
+    if (batches.usedUp())
+        workOutRotors(p);
+    const RotorFrame& heard = rotorFrames[batches.next()];
 
     const float x = softClip((in.left + in.right) * 0.5f, p[drive]);
     onePole(low, x, crossoverCoefficient.forCorner(p[crossover]), flushThreshold1e25);
     const float high = x - low;
 
-    const float hornGain = 2.0f * p[balance];
-    const StereoPair hornHeard = hear(lines[0], horn, fastmath::sinTurns(hornPhase), p[mic], hornGain, sampleRate);
-    const StereoPair drumHeard =
-        hear(lines[1], drum, fastmath::sinTurns(drumPhase), p[mic], 2.0f * (1.0f - p[balance]), sampleRate);
+    const float hornNear = lines[0].read(heard.delays[0]) * heard.gains[0];
+    const float hornFar = lines[0].read(heard.delays[1]) * heard.gains[1];
+    const float drumNear = lines[1].read(heard.delays[2]) * heard.gains[2];
+    const float drumFar = lines[1].read(heard.delays[3]) * heard.gains[3];
     lines[0].write(high);
     lines[1].write(low);
-    return { hornHeard.left + drumHeard.left, hornHeard.right + drumHeard.right };
+    return { hornNear + drumNear, hornFar + drumFar };
 }
 } // namespace duzazederu

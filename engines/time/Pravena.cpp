@@ -1,7 +1,6 @@
 #include "Pravena.h"
 
 #include "TimePrimitives.h"
-#include "engines/common/FastMath.h"
 
 namespace duzazederu
 {
@@ -9,9 +8,8 @@ namespace
 {
 // l(theta) = (sin t + s sin 3t / 3 + s sin 5t / 5) / (1 + 0.5333 s) for the shape s, the odd harmonics from
 // sin t alone: sin 3t = 3 sin t - 4 sin^3 t, sin 5t = 5 sin t - 20 sin^3 t + 16 sin^5 t.
-double shapedSine(double turns, double shape) noexcept
+double shapedSine(double s, double shape) noexcept
 {
-    const double s = fastmath::sinTurns(turns);
     const double s2 = s * s;
     const double third = s * (3.0 - 4.0 * s2);
     const double fifth = s * (5.0 - s2 * (20.0 - 16.0 * s2));
@@ -25,21 +23,20 @@ float tremoloGain(double shaped, float depth) noexcept
 }
 } // namespace
 
-void Pravena::prepare(double newRate)
+void Pravena::prepare(double sampleRate)
 {
-    sampleRate = newRate;
-    lfoPhase = 0.0;
-    phaseStep.forget();
+    lfo.prepare(sampleRate);
+    rightLeads.forget();
 }
 
 StereoPair Pravena::process(const float* p, StereoPair in) noexcept
 {
-    const double step = phaseStep.get(p[rate], [this](float hz) { return hz / sampleRate; });
-    timeprimitives::advancePhase(lfoPhase, step);
-    // The right side's lead in turns: half a cycle when panning, else the stereo phase in degrees.
+    const timeprimitives::LfoValues left = lfo.advance(p[rate]);
+    // The right side's lead in cycles: half a cycle when panning, else the stereo phase in degrees.
     const double rightLead = p[pan] >= 0.5f ? 0.5 : p[phase] / 360.0;
+    const double right = rightLeads.get(rightLead, timeprimitives::lfoLead).apply(left);
     const double shapeAmount = p[shape];
-    return { in.left * tremoloGain(shapedSine(lfoPhase, shapeAmount), p[depth]),
-             in.right * tremoloGain(shapedSine(lfoPhase + rightLead, shapeAmount), p[depth]) };
+    return { in.left * tremoloGain(shapedSine(left.sine, shapeAmount), p[depth]),
+             in.right * tremoloGain(shapedSine(right, shapeAmount), p[depth]) };
 }
 } // namespace duzazederu

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TimePrimitives.h"
 #include "catalog/Catalog.h"
 #include "engines/common/LastValueCache.h"
 #include "engines/common/StereoPair.h"
@@ -31,8 +32,8 @@ public:
     StereoPair process(const float* p, StereoPair in) noexcept;
 
 private:
-    double sampleRate = 48000.0;
-    double lfoPhase = 0.0;
-    LastValueCache<float, double> phaseStep;
+    timeprimitives::RateLfo lfo;
+    // The right side's lead over the left, in cycles, as a turn of the LFO.
+    LastValueCache<double, timeprimitives::LfoLead> rightLeads;
 };
 } // namespace duzazederu

@@ -15,7 +15,8 @@ void Rindava::prepare(double newRate)
 {
     sampleRate = newRate;
     resizeLines(lines, auxiliaryLineLength, sampleRate);
-    phases.fill(0.0);
+    for (Lfo& phase : phases)
+        phase.reset(0.0);
     ratios.forget();
 }
 
@@ -24,15 +25,16 @@ void Rindava::prepare(double newRate)
 // lambda = (1 - cos(2 pi theta)) / 2 silences tap A as it jumps back (theta wrapping), and tap B likewise.
 float Rindava::voice(std::size_t side, double ratio, double offset, double grain, float in) noexcept
 {
-    double& phase = phases[side];
-    advancePhase(phase, (1.0 - ratio) / grain);
-    double other = phase + 0.5;
-    other -= std::floor(other);
+    Lfo& travel = phases[side];
+    travel.retune((1.0 - ratio) / grain);
+    const double cosine = travel.advance().cosine;
+    const double phase = travel.turns();
+    const double other = phase < 0.5 ? phase + 0.5 : phase - 0.5;
     DelayLine& line = lines[side];
     const float tapA = line.read(std::max(1.0, phase * grain + offset));
     const float tapB = line.read(std::max(1.0, other * grain + offset));
     line.write(in);
-    const auto fade = static_cast<float>(0.5 - 0.5 * fastmath::cosTurns(phase));
+    const auto fade = static_cast<float>(0.5 - 0.5 * cosine);
     return tapB * (1.0f - fade) + tapA * fade;
 }
 

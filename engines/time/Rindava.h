@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TimePrimitives.h"
 #include "catalog/Catalog.h"
 #include "engines/common/DelayLine.h"
 #include "engines/common/LastValueCache.h"
@@ -45,8 +46,8 @@ private:
 
     double sampleRate = 48000.0;
     std::array<DelayLine, 2> lines;
-    // Each voice's position in its grain window, in windows.
-    std::array<double, 2> phases {};
+    // Each voice's position in its grain window, in windows, with its sine and cosine.
+    std::array<timeprimitives::Lfo, 2> phases;
     LastValueCache<float, Ratios> ratios;
 };
 } // namespace duzazederu

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HilbertPair.h"
+#include "TimePrimitives.h"
 #include "catalog/Catalog.h"
 #include "engines/common/LastValueCache.h"
 #include "engines/common/StereoPair.h"
@@ -40,8 +41,8 @@ public:
 private:
     double sampleRate = 48000.0;
     HilbertPair hilbert;
-    // The left and right carriers' phases, in cycles.
-    std::array<double, 2> carrierPhases {};
+    // The left and right carriers.
+    std::array<timeprimitives::Lfo, 2> carriers;
     LastValueCache<float, float> outputGain;
 };
 } // namespace duzazederu
