@@ -28,17 +28,34 @@ struct Rotor
 constexpr Rotor horn { 3.0, 1.2, 0.5f };
 constexpr Rotor drum { 4.0, 0.4, 0.25f };
 
-// The near (+) and far (-) mics' reads of a rotor at sine s, in samples, and their gains: each one's level
-// swing times the band's gain.
-void plan(const Rotor& rotor, double sine, float mic, float gain, double rate, double* delays, float* gains) noexcept
+// A rotor as the mics at a distance hear it, for a span: its reads' centre and sweep in samples, its level
+// swing and its band's gain.
+struct RotorAtMics
 {
-    const double sweep = rotor.sweepMs * mic * sine;
-    const float swing = rotor.levelSwing * mic * static_cast<float>(sine);
-    delays[0] = millisecondsToSamples(rotor.centreMs + sweep, rate);
-    delays[1] = millisecondsToSamples(rotor.centreMs - sweep, rate);
-    gains[0] = (1.0f + swing) * gain;
-    gains[1] = (1.0f - swing) * gain;
-}
+    double centre;
+    double sweep;
+    float swing;
+    float gain;
+
+    RotorAtMics(const Rotor& rotor, float mic, float bandGain, double rate) noexcept
+        : centre(millisecondsToSamples(rotor.centreMs, rate)),
+          sweep(millisecondsToSamples(rotor.sweepMs * mic, rate)),
+          swing(rotor.levelSwing * mic),
+          gain(bandGain)
+    {
+    }
+
+    // The near (+) and far (-) mics' reads at the rotor's sine s, and their gains.
+    void plan(double sine, double* delays, float* gains) const noexcept
+    {
+        const double moved = sweep * sine;
+        const float level = swing * static_cast<float>(sine);
+        delays[0] = centre + moved;
+        delays[1] = centre - moved;
+        gains[0] = (1.0f + level) * gain;
+        gains[1] = (1.0f - level) * gain;
+    }
+};
 } // namespace
 
 void Orlesk::prepare(double newRate)
@@ -54,15 +71,16 @@ void Orlesk::prepare(double newRate)
     resizeLines(lines, mainLineLength, sampleRate);
 }
 
-// The rotors' speed, phases, reads and gains for the batch's frames.
+// The rotors' speed, phases, reads and gains for the batch's frames, and the span's crossover coefficient.
 void Orlesk::workOutRotors(const float* p) noexcept
 {
     const double target = p[fast] >= 0.5f ? fastHz : slowHz;
     const double step = glide.get(p[acceleration], [this](float seconds) {
         return 1.0 - std::exp(-1.0 / (static_cast<double>(seconds) * sampleRate));
     });
-    const float hornGain = 2.0f * p[balance];
-    const float drumGain = 2.0f * (1.0f - p[balance]);
+    crossoverA = crossoverCoefficient.forCorner(p[crossover]);
+    const RotorAtMics hornHeard(horn, p[mic], 2.0f * p[balance], sampleRate);
+    const RotorAtMics drumHeard(drum, p[mic], 2.0f * (1.0f - p[balance]), sampleRate);
     // Worked on in locals, which the stores into the batch cannot alias.
     double v = speed;
     Lfo hornTurn = hornRotor;
@@ -79,8 +97,8 @@ void Orlesk::workOutRotors(const float* p) noexcept
             drumTurn.retune(drumToHornSpeed * v / sampleRate);
         }
         RotorFrame& heard = rotorFrames[frame];
-        plan(horn, hornTurn.advance().sine, p[mic], hornGain, sampleRate, &heard.delays[0], &heard.gains[0]);
-        plan(drum, drumTurn.advance().sine, p[mic], drumGain, sampleRate, &heard.delays[2], &heard.gains[2]);
+        hornHeard.plan(hornTurn.advance().sine, &heard.delays[0], &heard.gains[0]);
+        drumHeard.plan(drumTurn.advance().sine, &heard.delays[2], &heard.gains[2]);
     }
     speed = v;
     hornRotor = hornTurn;
@@ -94,7 +112,7 @@ StereoPair Orlesk::process(const float* p, StereoPair in) noexcept
     const RotorFrame& heard = rotorFrames[batches.next()];
 
     const float x = softClip((in.left + in.right) * 0.5f, p[drive]);
-    onePole(low, x, crossoverCoefficient.forCorner(p[crossover]), flushThreshold1e25);
+    onePole(low, x, crossoverA, flushThreshold1e25);
     const float high = x - low;
 
     const float hornNear = lines[0].read(heard.delays[0]) * heard.gains[0];

@@ -67,6 +67,7 @@ private:
     // Per acceleration time T, the speed's glide per frame 1 - exp(-1 / (T sr)).
     LastValueCache<float, double> glide;
     DampingCoefficient crossoverCoefficient;
+    float crossoverA = 0.0f;
     // The crossover's low-pass memory: the drum's band.
     float low = 0.0f;
     SpanBatches batches;
