@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace
@@ -132,6 +134,43 @@ TEST(TimeEngineFrame, PrepareSilencesPendingEchoesAndReusesLineStorage)
     EXPECT_EQ(veskaro->line(0).data(), storage) << "a lower rate fits in the existing storage";
     const Stereo after = render(engine, silence(5000), values.data());
     expectIdentical(after, silence(5000));
+}
+
+// Spans of any length, each with its own control values, sound exactly like their frames handed over one at a
+// time with the same values: the products that work out their modulation ahead in batches size them so that
+// how the frames are split into spans never shows.
+TEST(TimeEngineFrame, SpansSoundLikeTheirFramesOneAtATime)
+{
+    for (const std::int32_t id : { 41, 42, 43, 44, 45, 46, 47, 48 })
+    {
+        SCOPED_TRACE(testing::Message() << "id " << id);
+        const duzazederu::ProductDescriptor descriptor = duzazederu::buildProductDescriptor(id);
+        std::mt19937 random(static_cast<std::uint32_t>(id));
+        const Stereo input = noiseBurst(20000, 20000);
+        Stereo spans = input;
+        Stereo frames = input;
+        TimeEngine byspan(id);
+        TimeEngine byframe(id);
+        byspan.prepare(48000.0, 512);
+        byframe.prepare(48000.0, 512);
+        for (std::size_t begin = 0; begin < input.left.size();)
+        {
+            const std::size_t length = std::min<std::size_t>(std::uniform_int_distribution<std::size_t>(1, 100)(random),
+                                                             input.left.size() - begin);
+            // Every control somewhere in its range, new for each span.
+            Settings settings(id);
+            for (int i = 0; i < descriptor.parameterCount; ++i)
+                settings.set(descriptor.parameters[i].id,
+                             std::uniform_real_distribution<float>(descriptor.parameters[i].minimum,
+                                                                   descriptor.parameters[i].maximum)(random));
+            byspan.processBlock(&spans.left[begin], &spans.right[begin], static_cast<std::int32_t>(length),
+                                settings.values());
+            for (std::size_t n = begin; n < begin + length; ++n)
+                byframe.processBlock(&frames.left[n], &frames.right[n], 1, settings.values());
+            begin += length;
+        }
+        expectIdentical(spans, frames);
+    }
 }
 
 // Crossed stereo echo ------------------------------------------------------------------------------
