@@ -173,8 +173,6 @@ struct Golden
     std::uint64_t moved;
 };
 
-// Morvast (42) and Solvirk (48) pass their input through late by the latency they report, 12 ms and 64
-// samples, dry path included: before, their output came that much early once the host had compensated it.
 // Every default now reaches the engine exactly as its catalog row gives it, not as a neighbour on the 0.001 grid
 // (Drestan's bias 0.12, Helmiro's 10000 Hz, Zorvida's 18000 Hz, frequencies of ids 31, 32, 34, 35 and 38 to 40):
 // those products' default renders changed, and Drestan's moved render too.
@@ -220,14 +218,14 @@ constexpr Golden golden[] = {
     { 38, 0x0c9d94545bdb6e3eull, 0x0ee60810edf17d1full },
     { 39, 0x49ff2eae3dd9210cull, 0x214b0bc0168bd0ccull },
     { 40, 0x995abd2bc25d4b08ull, 0xec477ddf53e300afull },
-    { 41, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
-    { 42, 0x1952741e20528c2cull, 0x1952741e20528c2cull },
-    { 43, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
-    { 44, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
-    { 45, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
-    { 46, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
-    { 47, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
-    { 48, 0x0a5a1bc6a8044c2cull, 0x0a5a1bc6a8044c2cull },
+    { 41, 0x866108c260924fa2ull, 0xad9271c0d49854c7ull },
+    { 42, 0xa1ddaa8d9fe2bdcaull, 0x1e5d567923693b28ull },
+    { 43, 0xce1435125465f5e9ull, 0xeaacd3fef1ac5a52ull },
+    { 44, 0xef36c07c93aea28eull, 0x02655fff45c57bd3ull },
+    { 45, 0xea576593556c796eull, 0x65ba6acf523d9c61ull },
+    { 46, 0x92c695062492788cull, 0x9ce6c4668a5d517eull },
+    { 47, 0x1d21e4d4da759108ull, 0x7ee3798f0b4784b4ull },
+    { 48, 0x45ae8156d3cff5bcull, 0x297d93f895e6636full },
     { 49, 0x229d1f21d0da842cull, 0x6c26f479d54249dfull },
     { 50, 0x50f2b8301d4e982cull, 0xdb0c2a4e5cc581dfull },
     { 51, 0x50f2b8301d4e982cull, 0xdb0c2a4e5cc581dfull },
