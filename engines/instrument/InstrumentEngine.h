@@ -11,6 +11,7 @@
 #include "VoiceBatch.h"
 #include "VoicePool.h"
 #include "Wistrel.h"
+#include "Xandrio.h"
 #include "catalog/Catalog.h"
 #include "engines/common/EngineContract.h"
 #include "engines/common/LastValueCache.h"
@@ -40,7 +41,7 @@ class InstrumentEngine
 public:
     // The products with a class of their own; the family's other ids and unknown ids play the silent stand-in.
     using Products = ProductList<instrument::Tamrask, instrument::Ulvenna, instrument::Varnisk, instrument::Wistrel,
-                                 instrument::Abrivo>;
+                                 instrument::Xandrio, instrument::Abrivo>;
 
     static constexpr EngineContract contract { false, false, true, false };
 

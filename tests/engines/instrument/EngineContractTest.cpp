@@ -25,7 +25,7 @@ using duzazederu::InstrumentEngine;
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
-const std::int32_t synthesiserIds[] = { tamraskId, ulvennaId, varniskId, wistrelId };
+const std::int32_t synthesiserIds[] = { tamraskId, ulvennaId, varniskId, wistrelId, xandrioId, abrivoId };
 
 std::array<float, duzazederu::maxParameters> defaultValues(std::int32_t catalogId)
 {
@@ -318,10 +318,10 @@ INSTANTIATE_TEST_SUITE_P(Synthesisers, SynthesiserContract, testing::ValuesIn(sy
     return std::string(duzazederu::buildInstrumentDescriptor(info.param).name);
 });
 
-// Products without parameters (ids above 62) and the four not yet voiced (59 to 62) stay silent.
+// Products without parameters (ids above 62) and the ones not yet voiced (60 and 61) stay silent.
 TEST(InstrumentSilentProducts, PlayNothingWhateverNotesArrive)
 {
-    for (const std::int32_t id : { 59, 60, 61, 62, 63, 100 })
+    for (const std::int32_t id : { 60, 61, 63, 100 })
     {
         Player player(id);
         for (std::int32_t note = 36; note < 60; ++note)
