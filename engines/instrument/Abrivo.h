@@ -1,13 +1,15 @@
 #pragma once
 
 #include "NoiseGenerator.h"
-#include "PhaseAccumulator.h"
+#include "Pan.h"
 #include "RenderPath.h"
 #include "Voice.h"
+#include "VoiceBatch.h"
+#include "VoiceDecay.h"
+#include "VoicePool.h"
 #include "catalog/Catalog.h"
-#include "engines/common/FastMath.h"
+#include "engines/common/LastValueCache.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,8 +21,8 @@ namespace duzazederu::instrument
 //   fb = min(f 2^((pitch + drop exp(-age / dropdecay)) / 12), 0.44 sr),
 // run at twice the sample rate, each sub-step adding 0.5 tanh((drive + 1) (sin(2 pi phase) + n click c)) with
 // n a noise sample and c = exp(-age / 4 ms) the click. Age counts from the first note of a legato phrase, so
-// legato notes glide without a new drop. The sample path is defined here so that the engine's single-voice
-// frame takes it in without a call.
+// legato notes glide without a new drop. Each stage runs over the whole span, so that the sub-steps' sines and
+// tanh are taken several at a time.
 class Abrivo
 {
 public:
@@ -46,52 +48,29 @@ public:
 
     static constexpr bool monophonic = true;
     static constexpr bool smoothsOutput = true;
-    static constexpr RenderPath renderPath = RenderPath::singleVoice;
+    static constexpr RenderPath renderPath = RenderPath::voiceBatch;
     static constexpr std::optional<std::size_t> lfoRateSlot = std::nullopt;
     static constexpr std::optional<std::size_t> glideSlot = glide;
 
     void prepare(double sampleRate) noexcept;
-
-    // Takes in the parameter values; called whenever they may have changed, before the next sample.
-    void updateSettings(const float* p) noexcept;
-
-    // The voice's next sample at frequency f, before the envelope.
-    float renderVoice(Voice& voice, double frequency) noexcept
-    {
-        const double fall = fastmath::exp(-voice.age * settings.dropRate);
-        const double bent = frequency * settings.tune * fastmath::exp2(settings.dropOctaves * fall);
-        const double increment = std::min(bent, highest) * secondsPerSubStep;
-        const auto clickLevel = static_cast<float>(fastmath::exp(-voice.age * clickRate)) * settings.click;
-        double phase = voice.phases[0];
-        float out = 0.0f;
-        for (int step = 0; step < 2; ++step)
-        {
-            const auto sine = static_cast<float>(fastmath::sinTurns(phase));
-            advancePhase(phase, increment);
-            const float noise = noiseGenerator.next();
-            out += 0.5f * fastmath::tanh(settings.driveGain * (sine + noise * clickLevel));
-        }
-        voice.phases[0] = phase;
-        return out;
-    }
+    // Takes in the span's parameter values.
+    void beginSpan(const float* p, const double*, std::size_t) noexcept;
+    void render(VoicePool& voices, VoiceBatch& batch) noexcept;
+    static PanGains pan(const Voice&, std::size_t) noexcept { return centredPan; }
 
 private:
     // The click's time constant, 4 ms, as a rate.
     static constexpr double clickRate = 250.0;
 
-    // What the sample path takes from the parameter values.
-    struct Settings
-    {
-        double tune = 1.0;        // 2^(pitch / 12)
-        double dropOctaves = 0.0; // drop / 12
-        double dropRate = 1.0;    // 1 / dropdecay
-        float driveGain = 1.0f;   // drive + 1
-        float click = 0.0f;
-    };
-
-    double highest = 0.44 * 48000.0;
+    double sr = 48000.0;
+    double secondsPerSample = 1.0 / 48000.0;
     double secondsPerSubStep = 0.5 / 48000.0;
-    Settings settings;
+    const float* p = nullptr;
+    // 2^(pitch / 12) for the current tune.
+    LastValueCache<double, double> tunings;
+    // exp(-age / dropdecay) and exp(-age / 4 ms), in the voice's decays 0 and 1.
+    VoiceDecay dropFall { 0 };
+    VoiceDecay clickFall { 1 };
     NoiseGenerator noiseGenerator;
 };
 } // namespace duzazederu::instrument

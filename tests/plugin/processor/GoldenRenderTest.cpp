@@ -237,7 +237,7 @@ constexpr Golden golden[] = {
     { 59, 0x3b1b8c916a2ef51bull, 0xc5776695a33ab405ull },
     { 60, 0xb928f2d0e7a08325ull, 0xb928f2d0e7a08325ull },
     { 61, 0xb928f2d0e7a08325ull, 0xb928f2d0e7a08325ull },
-    { 62, 0xab0fb85bc19f2621ull, 0x5b2fa3521d68dfddull },
+    { 62, 0x4fd93eeab513e2f9ull, 0x900e50f871719711ull },
 };
 // clang-format on
 
