@@ -52,10 +52,19 @@ void Xandrio::renderVoice(Voice& voice, double frequency, float* out, std::size_
     const double highest = 0.45 * sr;
     const double inharmonicity = p[inharmonic];
     const double modeWeight = static_cast<double>(p[tine]) * p[tone];
+    // 2 tine velocity exp(-6 age) radians, in turns.
+    const double strikeDepth = 2.0 * p[tine] * voice.velocity / twoPi;
+
+    // Each stage over the whole span, so that the sines are taken several frames at a time: every mode's
+    // phases (read before each advance, kept in double) and weighted decays, then the sines in float, mode 0
+    // last with mode 1's sine in its phase.
+    std::array<std::array<double, maxSpanFrames>, modeCount> phases;
+    std::array<std::array<float, maxSpanFrames>, modeCount> gains;
+    std::array<double, maxSpanFrames> depths;
+    std::array<double, modeCount> phase;
     std::array<double, modeCount> increments;
     std::array<double, modeCount> weights;
-    std::array<double, modeCount> phases;
-    std::array<double, modeCount> decays;
+    std::array<double, modeCount> decayed;
     std::array<double, modeCount> steps;
     for (std::size_t i = 0; i < modeCount; ++i)
     {
@@ -63,38 +72,46 @@ void Xandrio::renderVoice(Voice& voice, double frequency, float* out, std::size_
         const double modeFrequency = (1.0 + inharmonicity * k * k) * modeRatios[i] * frequency;
         increments[i] = std::min(modeFrequency, highest) * secondsPerSample;
         weights[i] = modeFrequency < highest ? (i == 0 ? 1.0 : modeWeight / (k + 1.0)) : 0.0;
-        phases[i] = voice.phases[i];
-        decays[i] = modeDecays[i].start(voice);
+        phase[i] = voice.phases[i];
+        decayed[i] = modeDecays[i].start(voice);
         steps[i] = modeDecays[i].step();
     }
-    // 2 tine velocity exp(-6 age) radians, in turns.
-    const double strikeDepth = 2.0 * p[tine] * voice.velocity / twoPi;
     double strikeDecay = strike.start(voice);
-    const float driveGain = p[drive] + 1.0f;
-    const float driveScale = 1.0f / (0.5f * p[drive] + 1.0f);
-
+    // The modes side by side, each a chain of its own from frame to frame.
     for (std::size_t n = 0; n < frames; ++n)
     {
-        const double modulator = fastmath::sinTurns(phases[1]);
-        double sum = fastmath::sinTurns(phases[0] + strikeDepth * strikeDecay * modulator) * weights[0] * decays[0];
-        sum += modulator * weights[1] * decays[1];
-        sum += fastmath::sinTurns(phases[2]) * weights[2] * decays[2];
-        sum += fastmath::sinTurns(phases[3]) * weights[3] * decays[3];
         for (std::size_t i = 0; i < modeCount; ++i)
         {
-            advancePhase(phases[i], increments[i]);
-            decays[i] *= steps[i];
+            phases[i][n] = phase[i];
+            advancePhase(phase[i], increments[i]);
+            gains[i][n] = static_cast<float>(weights[i] * decayed[i]);
+            decayed[i] *= steps[i];
         }
+        depths[n] = strikeDepth * strikeDecay;
         strikeDecay *= strike.step();
-        out[n] = fastmath::tanh(driveGain * static_cast<float>(sum)) * driveScale * tremolo[n];
     }
-
     for (std::size_t i = 0; i < modeCount; ++i)
     {
-        voice.phases[i] = phases[i];
-        modeDecays[i].store(voice, decays[i]);
+        voice.phases[i] = phase[i];
+        modeDecays[i].store(voice, decayed[i]);
     }
     strike.store(voice, strikeDecay);
+
+    std::array<float, maxSpanFrames> sums;
+    for (std::size_t n = 0; n < frames; ++n)
+    {
+        const float modulator = fastmath::lanes::sinTurns(static_cast<float>(phases[1][n]));
+        const auto struck = static_cast<float>(phases[0][n] + depths[n] * modulator);
+        sums[n] = fastmath::lanes::sinTurns(struck) * gains[0][n] + modulator * gains[1][n];
+    }
+    for (std::size_t i = 2; i < modeCount; ++i)
+        for (std::size_t n = 0; n < frames; ++n)
+            sums[n] += fastmath::lanes::sinTurns(static_cast<float>(phases[i][n])) * gains[i][n];
+
+    const float driveGain = p[drive] + 1.0f;
+    const float driveScale = 1.0f / (0.5f * p[drive] + 1.0f);
+    for (std::size_t n = 0; n < frames; ++n)
+        out[n] = fastmath::lanes::tanh(driveGain * sums[n]) * driveScale * tremolo[n];
 }
 
 PanGains Xandrio::pan(const Voice& voice, std::size_t slot) noexcept

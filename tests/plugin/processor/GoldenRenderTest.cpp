@@ -234,7 +234,7 @@ constexpr Golden golden[] = {
     { 56, 0xed18d16eb0d56029ull, 0x63edb6a4a05216c9ull },
     { 57, 0xfbb65d7b4f89c1c5ull, 0x63e45032aaa04781ull },
     { 58, 0x5f223d1784c94bc1ull, 0x88ed57e9e6b78859ull },
-    { 59, 0x3b1b8c916a2ef51bull, 0xc5776695a33ab405ull },
+    { 59, 0x266295106a1988b5ull, 0xcb87986de22031dcull },
     { 60, 0xb928f2d0e7a08325ull, 0xb928f2d0e7a08325ull },
     { 61, 0xb928f2d0e7a08325ull, 0xb928f2d0e7a08325ull },
     { 62, 0x4fd93eeab513e2f9ull, 0x900e50f871719711ull },
