@@ -3,6 +3,7 @@
 #include "BlockSetup.h"
 
 #include "catalog/Catalog.h"
+#include "engines/instrument/Zenvask.h"
 #include "plugin/ProcessorFactory.h"
 
 #include <algorithm>
@@ -50,14 +51,39 @@ void processProduct(benchmark::State& state, std::int32_t catalogId, int heldNot
     reportTimePerFrame(state);
 }
 
+// The drum kit's hits play to their own end, so they are struck again at the start of every block: eight drums
+// ringing all the time (kick, snare, clap, closed hat, tom, crash, cowbell, ride).
+constexpr std::array<int, 8> drumHits { 36, 38, 39, 42, 45, 49, 56, 51 };
+
+void processDrumHits(benchmark::State& state, std::int32_t catalogId)
+{
+    const auto processor = halvo::makeProcessor(catalogId);
+    processor->prepareToPlay(sampleRate, blockFrames);
+    juce::AudioBuffer<float> buffer(2, blockFrames);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        buffer.clear();
+        for (const int note : drumHits)
+            midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(100)), 0);
+        processor->processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+        benchmark::ClobberMemory();
+    }
+    reportTimePerFrame(state);
+}
+
 // Named "Processor/<catalog id>/<product>", for example "Processor/38/Veskaro", and for the instruments
-// also "Processor/<catalog id>/<product>/notes:<held notes>" with one and eight notes.
+// also "Processor/<catalog id>/<product>/notes:<held notes>" with one and eight notes; the drum kit also as
+// "Processor/61/Zenvask/drums:8".
 const bool registered = [] {
     for (const auto& product : duzazederu::catalog::products)
     {
         const std::int32_t id = product.id;
         const std::string name = "Processor/" + std::to_string(id) + "/" + product.name;
         benchmark::RegisterBenchmark(name.c_str(), processProduct, id, usualHeldNotes);
+        if (id == duzazederu::instrument::Zenvask::catalogId)
+            benchmark::RegisterBenchmark((name + "/drums:8").c_str(), processDrumHits, id);
         if (product.traits.midiInput)
         {
             for (const int heldNotes : { 1, 8 })

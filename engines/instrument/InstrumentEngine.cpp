@@ -38,7 +38,9 @@ InstrumentEngine::InstrumentEngine(std::int32_t catalogId) : parameters(buildIns
         [this](const auto& chosen) {
         using Instrument = std::decay_t<decltype(chosen)>;
         monophonic = Instrument::monophonic;
-        if constexpr (Instrument::renderPath == RenderPath::voiceBatch)
+        drumKit = Instrument::renderPath == RenderPath::drumVoices;
+        if constexpr (Instrument::renderPath == RenderPath::voiceBatch
+                      || Instrument::renderPath == RenderPath::drumVoices)
             voiceBatch = std::make_unique<VoiceBatch>();
         },
         product);
@@ -76,13 +78,21 @@ void InstrumentEngine::noteOn(std::int32_t note, float velocity) noexcept
     velocity = std::min(velocity, 1.0f);
     if (monophonic)
         voices.startMono(note, velocity);
+    else if (drumKit)
+        std::visit(
+            [&](auto& chosen) {
+            if constexpr (std::decay_t<decltype(chosen)>::renderPath == RenderPath::drumVoices)
+                chosen.hit(voices, note, velocity);
+            },
+            product);
     else
         voices.start(note, velocity, 0);
 }
 
 void InstrumentEngine::noteOff(std::int32_t note) noexcept
 {
-    if (!isNote(note))
+    // Drums play to their own end.
+    if (!isNote(note) || drumKit)
         return;
     if (monophonic)
         voices.releaseMono(note);
@@ -107,8 +117,9 @@ void InstrumentEngine::updateFrameSettings(Instrument& chosen, const float* p) n
     static_assert(Instrument::monophonic || !Instrument::glideSlot, "only a monophonic product glides");
     if constexpr (Instrument::lfoRateSlot.has_value())
         frame.lfoIncrement = p[*Instrument::lfoRateSlot] * secondsPerSample;
-    frame.rates = envelopeRates.rates(p[Instrument::attack], p[Instrument::decay], p[Instrument::sustain],
-                                      p[Instrument::release], sr);
+    if constexpr (Instrument::renderPath != RenderPath::drumVoices)
+        frame.rates = envelopeRates.rates(p[Instrument::attack], p[Instrument::decay], p[Instrument::sustain],
+                                          p[Instrument::release], sr);
     double glide = 0.0;
     if constexpr (Instrument::glideSlot.has_value())
         glide = p[*Instrument::glideSlot];
@@ -215,7 +226,17 @@ void InstrumentEngine::renderVoices(Instrument& chosen, const float* p, float* l
         --unvisited;
         const std::size_t i = batch.count++;
         batch.slots[i] = slot;
-        batch.sounding[i] = advanceVoice(slot, frames, batch.frequencies[i].data(), batch.levels[i].data());
+        batch.ends[i] = false;
+        if constexpr (Instrument::renderPath == RenderPath::drumVoices)
+        {
+            // The whole span at full level; the drum shortens it where it ends.
+            batch.sounding[i] = frames;
+            std::fill_n(batch.levels[i].data(), frames, 1.0f);
+        }
+        else
+        {
+            batch.sounding[i] = advanceVoice(slot, frames, batch.frequencies[i].data(), batch.levels[i].data());
+        }
     }
 
     chosen.render(voices, batch);
@@ -239,8 +260,8 @@ void InstrumentEngine::renderVoices(Instrument& chosen, const float* p, float* l
         // Apart from the mix, which then takes several frames per instruction.
         for (std::size_t i = 0; i < sounding; ++i)
             voice.age += secondsPerSample;
-        // Its release faded within the span.
-        if (sounding < frames)
+        // Its release faded within the span, or it ended itself.
+        if (sounding < frames || batch.ends[v])
             voices.silence(slot);
     }
 }

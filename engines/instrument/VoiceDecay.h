@@ -15,6 +15,7 @@ namespace duzazederu::instrument
 class VoiceDecay
 {
 public:
+    VoiceDecay() noexcept = default;
     explicit VoiceDecay(std::size_t decaySlot) noexcept : slot(decaySlot) {}
 
     // The rate (1 / tau) for the span to come.
@@ -45,7 +46,7 @@ public:
     void forget() noexcept { current = std::numeric_limits<double>::quiet_NaN(); }
 
 private:
-    std::size_t slot;
+    std::size_t slot = 0;
     double current = std::numeric_limits<double>::quiet_NaN();
     double factor = 1.0;
     bool moved = true;

@@ -68,9 +68,9 @@ TEST(AbrivoVoice, ThePitchStartsHighAndFallsBackWithTheDropDecay)
         player.set("drop", c.drop).set("dropdecay", c.dropDecay).set("pitch", c.tune);
         player->noteOn(45, 1.0f);
         const Stereo out = player.render(48000);
-        expectPeriodsFollow(out.left, 0.02, 1.0, [&](double t) {
-            return equalTempered(45.0 + c.tune + c.drop * std::exp(-t / c.dropDecay));
-        }, 3.0e-3);
+        expectPeriodsFollow(
+            out.left, 0.02, 1.0,
+            [&](double t) { return equalTempered(45.0 + c.tune + c.drop * std::exp(-t / c.dropDecay)); }, 3.0e-3);
     }
 }
 
@@ -85,15 +85,14 @@ TEST(AbrivoVoice, LegatoGlidesWithoutANewDropAndFallsBackToTheHeldKey)
     player->noteOn(57, 1.0f);
     const Stereo up = player.render(48000);
     const auto dropAt = [](double t) { return 24.0 * std::exp(-t / 0.1); };
-    expectPeriodsFollow(up.left, 0.01, 0.5, [&](double t) {
-        return equalTempered(57.0 - 12.0 * std::exp(-t / 0.1) + dropAt(0.5 + t));
-    }, 3.0e-3);
+    expectPeriodsFollow(
+        up.left, 0.01, 0.5, [&](double t) { return equalTempered(57.0 - 12.0 * std::exp(-t / 0.1) + dropAt(0.5 + t)); },
+        3.0e-3);
 
     player->noteOff(57);
     const Stereo back = player.render(144000);
-    expectPeriodsFollow(back.left, 0.01, 0.5, [&](double t) {
-        return equalTempered(45.0 + 12.0 * std::exp(-t / 0.1));
-    }, 3.0e-3);
+    expectPeriodsFollow(
+        back.left, 0.01, 0.5, [&](double t) { return equalTempered(45.0 + 12.0 * std::exp(-t / 0.1)); }, 3.0e-3);
     EXPECT_NEAR(zeroCrossingFrequency(slice(back.left, 96000, 144000), rate) / equalTempered(45.0), 1.0, 2.0e-5);
 }
 

@@ -25,7 +25,7 @@ using duzazederu::InstrumentEngine;
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
-const std::int32_t synthesiserIds[] = { tamraskId, ulvennaId, varniskId, wistrelId, xandrioId, abrivoId };
+const std::int32_t synthesiserIds[] = { tamraskId, ulvennaId, varniskId, wistrelId, xandrioId, zenvaskId, abrivoId };
 
 std::array<float, duzazederu::maxParameters> defaultValues(std::int32_t catalogId)
 {
@@ -141,12 +141,18 @@ TEST_P(SynthesiserContract, SilentWithoutNotesAndAfterTheTail)
     for (const float x : player.render(4800).left)
         ASSERT_EQ(x, 0.0f);
 
-    player.set("release", 0.01f);
+    // A short release, or for the drum kit the shortest hit, 0.1 s.
+    if (GetParam() == zenvaskId)
+        player.set("decay", 0.01f).set("tail", 0.05f);
+    else
+        player.set("release", 0.01f);
     player->noteOn(60, 1.0f);
     player->noteOn(67, 1.0f);
+    player->noteOn(38, 1.0f);
+    player->noteOn(49, 1.0f);
     player.render(4800);
-    player->noteOff(60);
-    player->noteOff(67);
+    for (const std::int32_t note : { 60, 67, 38, 49 })
+        player->noteOff(note);
     // The release, then the output smoother of the FM voice, which decays into exact zero in float.
     player.render(9600);
     const Stereo after = player.render(4800);
@@ -318,10 +324,10 @@ INSTANTIATE_TEST_SUITE_P(Synthesisers, SynthesiserContract, testing::ValuesIn(sy
     return std::string(duzazederu::buildInstrumentDescriptor(info.param).name);
 });
 
-// Products without parameters (ids above 62) and the ones not yet voiced (60 and 61) stay silent.
+// Products without parameters (ids above 62) and the ones not yet voiced (60) stay silent.
 TEST(InstrumentSilentProducts, PlayNothingWhateverNotesArrive)
 {
-    for (const std::int32_t id : { 60, 61, 63, 100 })
+    for (const std::int32_t id : { 60, 63, 100 })
     {
         Player player(id);
         for (std::int32_t note = 36; note < 60; ++note)

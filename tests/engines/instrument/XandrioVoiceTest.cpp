@@ -85,7 +85,8 @@ TEST(XandrioVoice, AModeAboveFortyFivePercentOfTheRateIsSilent)
         player.set("tine", 1.0f).set("tone", 1.0f).set("inharmonic", 0.0f).set("decay", 12.0f);
         player->noteOn(note, 0.05f);
         player.render(24000);
-        const std::vector<double> power = powerSpectrum(window(modeSum(player.render(16384).left, note, 0.05f), 0, 16384));
+        const std::vector<double> power =
+            powerSpectrum(window(modeSum(player.render(16384).left, note, 0.05f), 0, 16384));
         const double fourth = ratios[3] * equalTempered(note);
         const double relative = decibels(powerNear(power, fourth, rate) / powerNear(power, equalTempered(note), rate));
         if (fourth < 0.45 * rate)

@@ -236,7 +236,7 @@ constexpr Golden golden[] = {
     { 58, 0x5f223d1784c94bc1ull, 0x88ed57e9e6b78859ull },
     { 59, 0x266295106a1988b5ull, 0xcb87986de22031dcull },
     { 60, 0xb928f2d0e7a08325ull, 0xb928f2d0e7a08325ull },
-    { 61, 0xb928f2d0e7a08325ull, 0xb928f2d0e7a08325ull },
+    { 61, 0xd329337036147b89ull, 0x7abf8bd60fce450dull },
     { 62, 0x4fd93eeab513e2f9ull, 0x900e50f871719711ull },
 };
 // clang-format on
