@@ -3,6 +3,7 @@
 #include "BlockSetup.h"
 
 #include "catalog/Catalog.h"
+#include "engines/instrument/Yelvard.h"
 #include "engines/instrument/Zenvask.h"
 #include "plugin/ProcessorFactory.h"
 
@@ -17,8 +18,9 @@ namespace
 using namespace halvo::bench;
 
 // Held through the timed loop so that an instrument has voices running, as under a player's hand: the
-// first four notes for every product, one note and all eight for an instrument's per-voice cost.
-constexpr std::array<int, 8> chord { 48, 55, 60, 64, 67, 71, 74, 77 };
+// first four notes for every product, one note and all eight for an instrument's per-voice cost, and ten for
+// the organ, whose keys share one bank of wheels.
+constexpr std::array<int, 10> chord { 48, 55, 60, 64, 67, 71, 74, 77, 81, 84 };
 constexpr int usualHeldNotes = 4;
 
 void processProduct(benchmark::State& state, std::int32_t catalogId, int heldNotes)
@@ -74,8 +76,8 @@ void processDrumHits(benchmark::State& state, std::int32_t catalogId)
 }
 
 // Named "Processor/<catalog id>/<product>", for example "Processor/38/Veskaro", and for the instruments
-// also "Processor/<catalog id>/<product>/notes:<held notes>" with one and eight notes; the drum kit also as
-// "Processor/61/Zenvask/drums:8".
+// also "Processor/<catalog id>/<product>/notes:<held notes>" with one and eight notes; the organ also with ten
+// ("Processor/60/Yelvard/notes:10") and the drum kit as "Processor/61/Zenvask/drums:8".
 const bool registered = [] {
     for (const auto& product : duzazederu::catalog::products)
     {
@@ -84,6 +86,8 @@ const bool registered = [] {
         benchmark::RegisterBenchmark(name.c_str(), processProduct, id, usualHeldNotes);
         if (id == duzazederu::instrument::Zenvask::catalogId)
             benchmark::RegisterBenchmark((name + "/drums:8").c_str(), processDrumHits, id);
+        if (id == duzazederu::instrument::Yelvard::catalogId)
+            benchmark::RegisterBenchmark((name + "/notes:10").c_str(), processProduct, id, 10);
         if (product.traits.midiInput)
         {
             for (const int heldNotes : { 1, 8 })

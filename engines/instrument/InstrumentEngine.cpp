@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace duzazederu
@@ -29,6 +30,26 @@ bool isNote(std::int32_t note) noexcept
 {
     return note >= 0 && note < midiNoteCount;
 }
+
+// A product whose sound follows the pitch bend beyond its voices' frequencies has bend(semitones).
+template <typename Instrument, typename = void>
+struct FollowsBend : std::false_type
+{
+};
+template <typename Instrument>
+struct FollowsBend<Instrument, std::void_t<decltype(std::declval<Instrument&>().bend(0.0))>> : std::true_type
+{
+};
+
+// A product that pans all its voices together, frame by frame, has framePans() instead of pan(voice, slot).
+template <typename Instrument, typename = void>
+struct PansEveryFrame : std::false_type
+{
+};
+template <typename Instrument>
+struct PansEveryFrame<Instrument, std::void_t<decltype(std::declval<const Instrument&>().framePans())>> : std::true_type
+{
+};
 } // namespace
 
 InstrumentEngine::InstrumentEngine(std::int32_t catalogId) : parameters(buildInstrumentDescriptor(catalogId))
@@ -211,6 +232,8 @@ void InstrumentEngine::renderVoices(Instrument& chosen, const float* p, float* l
 {
     if constexpr (Instrument::lfoRateSlot.has_value())
         advanceLfo(frames);
+    if constexpr (FollowsBend<Instrument>::value)
+        chosen.bend(pitchBend);
     chosen.beginSpan(p, lfoSines.data(), frames);
     VoiceBatch& batch = *voiceBatch;
 
@@ -247,15 +270,28 @@ void InstrumentEngine::renderVoices(Instrument& chosen, const float* p, float* l
     {
         const std::size_t slot = batch.slots[v];
         Voice& voice = voices[slot];
-        const PanGains gains = chosen.pan(voice, slot);
         const std::size_t sounding = batch.sounding[v];
         const float* outputs = batch.outputs[v].data();
         const float* levels = batch.levels[v].data();
-        for (std::size_t i = 0; i < sounding; ++i)
+        if constexpr (PansEveryFrame<Instrument>::value)
         {
-            const float x = outputs[i] * (levels[i] * voice.velocity);
-            left[i] += gains.left * x;
-            right[i] += gains.right * x;
+            const auto& pans = chosen.framePans();
+            for (std::size_t i = 0; i < sounding; ++i)
+            {
+                const float x = outputs[i] * (levels[i] * voice.velocity);
+                left[i] += pans[i].left * x;
+                right[i] += pans[i].right * x;
+            }
+        }
+        else
+        {
+            const PanGains gains = chosen.pan(voice, slot);
+            for (std::size_t i = 0; i < sounding; ++i)
+            {
+                const float x = outputs[i] * (levels[i] * voice.velocity);
+                left[i] += gains.left * x;
+                right[i] += gains.right * x;
+            }
         }
         // Apart from the mix, which then takes several frames per instruction.
         for (std::size_t i = 0; i < sounding; ++i)

@@ -12,6 +12,7 @@
 #include "VoicePool.h"
 #include "Wistrel.h"
 #include "Xandrio.h"
+#include "Yelvard.h"
 #include "Zenvask.h"
 #include "catalog/Catalog.h"
 #include "engines/common/EngineContract.h"
@@ -36,13 +37,15 @@ namespace duzazederu
 // Each product class states what this frame reads of it, by name: monophonic (voice 0 with last-note
 // priority and legato), smoothsOutput (a one-pole smoother on the mix), its renderPath, and its lfoRateSlot
 // and glideSlot, empty where it has none. Its slots output, attack, decay, sustain and release give the
-// output level and the amplitude envelope; a drum kit has no envelope, and plays its hits to their end.
+// output level and the amplitude envelope; a drum kit has no envelope, and plays its hits to their end. A
+// product with bend(semitones) hears the pitch bend before each span, and one with framePans() pans all its
+// voices together frame by frame.
 class InstrumentEngine
 {
 public:
     // The products with a class of their own; the family's other ids and unknown ids play the silent stand-in.
     using Products = ProductList<instrument::Tamrask, instrument::Ulvenna, instrument::Varnisk, instrument::Wistrel,
-                                 instrument::Xandrio, instrument::Zenvask, instrument::Abrivo>;
+                                 instrument::Xandrio, instrument::Yelvard, instrument::Zenvask, instrument::Abrivo>;
 
     static constexpr EngineContract contract { false, false, true, false };
 

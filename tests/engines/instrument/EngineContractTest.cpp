@@ -25,7 +25,8 @@ using duzazederu::InstrumentEngine;
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
-const std::int32_t synthesiserIds[] = { tamraskId, ulvennaId, varniskId, wistrelId, xandrioId, zenvaskId, abrivoId };
+const std::int32_t synthesiserIds[] = { tamraskId, ulvennaId, varniskId, wistrelId,
+                                        xandrioId, yelvardId, zenvaskId, abrivoId };
 
 std::array<float, duzazederu::maxParameters> defaultValues(std::int32_t catalogId)
 {
@@ -324,10 +325,10 @@ INSTANTIATE_TEST_SUITE_P(Synthesisers, SynthesiserContract, testing::ValuesIn(sy
     return std::string(duzazederu::buildInstrumentDescriptor(info.param).name);
 });
 
-// Products without parameters (ids above 62) and the ones not yet voiced (60) stay silent.
+// Products without parameters (ids above 62) stay silent.
 TEST(InstrumentSilentProducts, PlayNothingWhateverNotesArrive)
 {
-    for (const std::int32_t id : { 60, 63, 100 })
+    for (const std::int32_t id : { 63, 100 })
     {
         Player player(id);
         for (std::int32_t note = 36; note < 60; ++note)
