@@ -72,7 +72,8 @@ void Abrivo::render(VoicePool& voices, VoiceBatch& batch) noexcept
         noise[step] = noiseGenerator.next();
     std::array<float, 2 * maxSpanFrames> driven;
     for (std::size_t step = 0; step < 2 * frames; ++step)
-        driven[step] = driveGain * (static_cast<float>(fastmath::sinTurns(phases[step])) + noise[step] * clicks[step]);
+        driven[step] =
+            driveGain * (fastmath::lanes::sinTurns(static_cast<float>(phases[step])) + noise[step] * clicks[step]);
     std::array<float, 2 * maxSpanFrames> shaped;
     for (std::size_t step = 0; step < 2 * frames; ++step)
         shaped[step] = 0.5f * fastmath::lanes::tanh(driven[step]);

@@ -325,6 +325,49 @@ INSTANTIATE_TEST_SUITE_P(Synthesisers, SynthesiserContract, testing::ValuesIn(sy
     return std::string(duzazederu::buildInstrumentDescriptor(info.param).name);
 });
 
+// Keys, organ, drums and bass at the lowest and highest rates, every control at one end of its range: a held
+// chord stays finite and bounded, and with every control at its minimum, the shortest release or hit, the
+// product is silent again a second after the keys are let go.
+TEST(KeysAndBassExtremes, FiniteBoundedAndSilentAfterTheTailAtEveryRate)
+{
+    for (const std::int32_t id : { xandrioId, yelvardId, zenvaskId, abrivoId })
+    {
+        const duzazederu::ProductDescriptor d = duzazederu::buildInstrumentDescriptor(id);
+        for (const double sampleRate : { 8000.0, 22050.0, 192000.0 })
+        {
+            for (const bool highest : { false, true })
+            {
+                SCOPED_TRACE(std::string(d.name) + ", " + std::to_string(sampleRate) + " Hz, "
+                             + (highest ? "maxima" : "minima"));
+                Player player(id, sampleRate);
+                for (int i = 0; i < d.parameterCount; ++i)
+                    player.set(d.parameters[i].id, highest ? d.parameters[i].maximum : d.parameters[i].minimum);
+                player->setPitchBend(highest ? 48.0 : -48.0);
+                for (std::int32_t note = 0; note < 128; note += 7)
+                    player->noteOn(note, 1.0f);
+                const auto frames = static_cast<std::size_t>(sampleRate);
+                const Stereo held = player.render(frames);
+                for (std::size_t n = 0; n < frames; ++n)
+                {
+                    ASSERT_TRUE(std::isfinite(held.left[n]) && std::isfinite(held.right[n])) << n;
+                    ASSERT_LT(std::max(std::fabs(held.left[n]), std::fabs(held.right[n])), 16.0f * 2.0f) << n;
+                }
+                if (highest)
+                    continue;
+                for (std::int32_t note = 0; note < 128; note += 7)
+                    player->noteOff(note);
+                player.render(frames);
+                const Stereo after = player.render(frames / 10);
+                for (std::size_t n = 0; n < after.left.size(); ++n)
+                {
+                    ASSERT_EQ(after.left[n], 0.0f) << n;
+                    ASSERT_EQ(after.right[n], 0.0f) << n;
+                }
+            }
+        }
+    }
+}
+
 // Products without parameters (ids above 62) stay silent.
 TEST(InstrumentSilentProducts, PlayNothingWhateverNotesArrive)
 {
