@@ -236,10 +236,10 @@ constexpr Golden golden[] = {
     { 56, 0xed18d16eb0d56029ull, 0x63edb6a4a05216c9ull },
     { 57, 0xfbb65d7b4f89c1c5ull, 0x63e45032aaa04781ull },
     { 58, 0x5f223d1784c94bc1ull, 0x88ed57e9e6b78859ull },
-    { 59, 0xb928f2d0e7a08325ull, 0xb928f2d0e7a08325ull },
-    { 60, 0xb928f2d0e7a08325ull, 0xb928f2d0e7a08325ull },
-    { 61, 0xb928f2d0e7a08325ull, 0xb928f2d0e7a08325ull },
-    { 62, 0xb928f2d0e7a08325ull, 0xb928f2d0e7a08325ull },
+    { 59, 0x266295106a1988b5ull, 0xcb87986de22031dcull },
+    { 60, 0xce329fa6a574fc50ull, 0x3e623fe8f25040dbull },
+    { 61, 0xd329337036147b89ull, 0x7abf8bd60fce450dull },
+    { 62, 0xe5c482fe067dc08dull, 0xab9477095569e7a9ull },
 };
 // clang-format on
 
