@@ -7,6 +7,7 @@
 #include "Harnoda.h"
 #include "Lumvex.h"
 #include "Marvisk.h"
+#include "Nirvel.h"
 #include "Olvidra.h"
 #include "Ozrine.h"
 #include "PassThrough.h"
@@ -33,7 +34,7 @@ namespace dynamics
 {
 // Every product of the family, each built by its catalog id.
 using Products = ProductList<Tovrel, Quendra, Marvisk, Zeltane, Brunact, Olvidra, Pestrel, Yrvane, Skelda, Dorbisk,
-                             Lumvex, Harnoda, Vintrel, Ozrine, Carvolt, Pelmarq>;
+                             Lumvex, Harnoda, Vintrel, Ozrine, Carvolt, Nirvel, Pelmarq>;
 
 // The stand-in passes audio through undelayed, so no row of the family that it serves may name a latency.
 constexpr bool standInRowsHaveNoLatency()

@@ -192,7 +192,7 @@ constexpr Golden golden[] = {
     { 14, 0x9d9f5e76e2e7919full, 0x199822b91755cd4dull },
     { 15, 0x229d1f21d0da842cull, 0x517cbf978c95e2f0ull },
     { 16, 0x229d1f21d0da842cull, 0x572686231c354f8bull },
-    { 17, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 17, 0x2303c6f733ab1436ull, 0xcd23d88bab609751ull },
     { 18, 0x3ad600fcebd40114ull, 0x4970d13c33d82eacull },
     { 19, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
     { 20, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
