@@ -5,6 +5,7 @@
 #include "ChainResponse.h"
 #include "Dorbisk.h"
 #include "Harnoda.h"
+#include "Jorlex.h"
 #include "Lumvex.h"
 #include "Marvisk.h"
 #include "Nirvel.h"
@@ -34,7 +35,7 @@ namespace dynamics
 {
 // Every product of the family, each built by its catalog id.
 using Products = ProductList<Tovrel, Quendra, Marvisk, Zeltane, Brunact, Olvidra, Pestrel, Yrvane, Skelda, Dorbisk,
-                             Lumvex, Harnoda, Vintrel, Ozrine, Carvolt, Nirvel, Pelmarq>;
+                             Lumvex, Harnoda, Vintrel, Ozrine, Carvolt, Nirvel, Pelmarq, Jorlex>;
 
 // The stand-in passes audio through undelayed, so no row of the family that it serves may name a latency.
 constexpr bool standInRowsHaveNoLatency()

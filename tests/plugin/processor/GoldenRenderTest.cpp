@@ -195,7 +195,7 @@ constexpr Golden golden[] = {
     { 17, 0x2303c6f733ab1436ull, 0xcd23d88bab609751ull },
     { 18, 0x3ad600fcebd40114ull, 0x4970d13c33d82eacull },
     { 19, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
-    { 20, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 20, 0x4d92db60e6746befull, 0x679c1bc6c91c70ffull },
     { 21, 0x37abb083f419ca21ull, 0x73cc26120b59022bull },
     { 22, 0x34e18d6170dbf786ull, 0xbc0a1ffbaef48836ull },
     { 23, 0x3070164b25d64aa0ull, 0x7d9cf9b9e3d34b8eull },
