@@ -19,6 +19,7 @@
 #include "Skelda.h"
 #include "Tovrel.h"
 #include "Vintrel.h"
+#include "Wendrask.h"
 #include "Yrvane.h"
 #include "Zeltane.h"
 #include "catalog/Catalog.h"
@@ -35,7 +36,7 @@ namespace dynamics
 {
 // Every product of the family, each built by its catalog id.
 using Products = ProductList<Tovrel, Quendra, Marvisk, Zeltane, Brunact, Olvidra, Pestrel, Yrvane, Skelda, Dorbisk,
-                             Lumvex, Harnoda, Vintrel, Ozrine, Carvolt, Nirvel, Pelmarq, Jorlex>;
+                             Lumvex, Harnoda, Vintrel, Ozrine, Carvolt, Nirvel, Pelmarq, Wendrask, Jorlex>;
 
 // The stand-in passes audio through undelayed, so no row of the family that it serves may name a latency.
 constexpr bool standInRowsHaveNoLatency()

@@ -194,7 +194,7 @@ constexpr Golden golden[] = {
     { 16, 0x229d1f21d0da842cull, 0x572686231c354f8bull },
     { 17, 0x2303c6f733ab1436ull, 0xcd23d88bab609751ull },
     { 18, 0x3ad600fcebd40114ull, 0x4970d13c33d82eacull },
-    { 19, 0x229d1f21d0da842cull, 0x229d1f21d0da842cull },
+    { 19, 0x8f95fccb6973835full, 0x2405820dc81463eaull },
     { 20, 0x4d92db60e6746befull, 0x679c1bc6c91c70ffull },
     { 21, 0x37abb083f419ca21ull, 0x73cc26120b59022bull },
     { 22, 0x34e18d6170dbf786ull, 0xbc0a1ffbaef48836ull },
