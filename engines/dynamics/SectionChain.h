@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Chunks.h"
 #include "StereoBiquad.h"
 #include "engines/common/Biquad.h"
 #include "engines/common/StereoPair.h"
@@ -8,7 +9,9 @@
 #include <cstddef>
 
 // Stereo sections in series, each designed from its request (redesigning only when the request changes) and
-// each running on the float output of the one before.
+// each running on the float output of the one before. A chunk of frames goes through one section after the
+// other, so that each section's states stay in registers over the chunk and the sample-to-sample loop of one
+// section is all that waits: the same operations on every sample as frame by frame, so the same output.
 namespace duzazederu::dynamics
 {
 template <std::size_t N>
@@ -24,11 +27,15 @@ public:
         }
     }
 
-    StereoPair process(StereoPair x) noexcept
+    void process(Chunk& left, Chunk& right, std::size_t frames) noexcept
     {
         for (StereoBiquad& section : sections)
-            x = section.process(x.left, x.right);
-        return x;
+            for (std::size_t i = 0; i < frames; ++i)
+            {
+                const StereoPair y = section.process(left[i], right[i]);
+                left[i] = y.left;
+                right[i] = y.right;
+            }
     }
 
 private:

@@ -38,10 +38,19 @@ public:
         chain.design(Product::sections(p, rate));
         const ChainLevels levels = Product::levels(p);
         const float gain = outputGains.at(levels.outputDb);
-        runFrames(span, levels.mix, [&](float l, float r) {
-            const StereoPair y = chain.process({ l, r });
-            return StereoPair { y.left * gain, y.right * gain };
-        });
+        for (const Span chunk : chunksOf(span))
+        {
+            const auto n = static_cast<std::size_t>(chunk.frames);
+            const DryChunk dry(chunk);
+            Chunk wetL = dry.left;
+            Chunk wetR = dry.right;
+            chain.process(wetL, wetR, n);
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                chunk.left[i] = mixed(dry.left[i], wetL[i] * gain, levels.mix);
+                chunk.right[i] = mixed(dry.right[i], wetR[i] * gain, levels.mix);
+            }
+        }
     }
 
     static ResponseCurves response(const float* p, double sampleRate, const BandGains&) noexcept
