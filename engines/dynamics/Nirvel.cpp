@@ -48,20 +48,41 @@ void Nirvel::process(const float* p, Span span) noexcept
 
     std::array<float, bandCount> levels = envelopes;
     std::array<float, bandCount> gains = meter.bands;
-    runFrames(span, p[mix] * 0.01f, [&](float l, float r) {
-        StereoPair y { l, r };
+    const float mixAmount = p[mix] * 0.01f;
+    // Band by band over a chunk: the detector and follower give the bell's gain frame by frame, then the bell
+    // runs on the output of the bell before it.
+    for (const Span chunk : chunksOf(span))
+    {
+        const auto n = static_cast<std::size_t>(chunk.frames);
+        const DryChunk dry(chunk);
+        Chunk wetL = dry.left;
+        Chunk wetR = dry.right;
         for (std::size_t k = 0; k < bandCount; ++k)
         {
-            const StereoPair band = detectors[k].process(l, r);
-            const float peak = stereoPeak(band.left, band.right);
-            followFlushed(levels[k], peak, attackOrRelease(peak, levels[k], attack, release));
-            const float amount = std::clamp((levelDb(levels[k]) - thresholdDb) / fullRangeDb, 0.0f, 1.0f);
-            gains[k] = amount * ranges[k];
-            bells[k].setGain(gains[k]);
-            y = bells[k].process(y);
+            Chunk bandGains;
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                const StereoPair band = detectors[k].process(dry.left[i], dry.right[i]);
+                const float peak = stereoPeak(band.left, band.right);
+                followFlushed(levels[k], peak, attackOrRelease(peak, levels[k], attack, release));
+                const float amount = std::clamp((levelDb(levels[k]) - thresholdDb) / fullRangeDb, 0.0f, 1.0f);
+                bandGains[i] = amount * ranges[k];
+            }
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                bells[k].setGain(bandGains[i]);
+                const StereoPair y = bells[k].process({ wetL[i], wetR[i] });
+                wetL[i] = y.left;
+                wetR[i] = y.right;
+            }
+            gains[k] = bandGains[n - 1];
         }
-        return y;
-    });
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            chunk.left[i] = mixed(dry.left[i], wetL[i], mixAmount);
+            chunk.right[i] = mixed(dry.right[i], wetR[i], mixAmount);
+        }
+    }
     envelopes = levels;
     meter.bands = gains;
     meter.reduction = std::max({ 0.0f, -gains[0], -gains[1], -gains[2], -gains[3] });
