@@ -53,26 +53,42 @@ void Jorlex::process(const float* p, Span span) noexcept
     const double phaseStep = twoPi * static_cast<double>(p[rate]) / sampleRate;
     const float gain = outputGains.at(p[output]);
 
+    const float mixAmount = p[mix] * 0.01f;
     double lfoPhase = phase;
-    runFrames(span, p[mix] * 0.01f, [&](float l, float r) {
-        const auto lfo = static_cast<float>(fastmath::sinTurns(lfoPhase * (1.0 / twoPi)));
-        const VowelBlend blend = blendAt(centrePosition + lfoDepth * lfo);
-        const double f = blend.fraction;
-        StereoPair sum { 0.0f, 0.0f };
-        for (std::size_t n = 0; n < formantCount; ++n)
+    // Over a chunk: the vowel position of every frame, then formant by formant its section's design and output.
+    for (const Span chunk : chunksOf(span))
+    {
+        const auto n = static_cast<std::size_t>(chunk.frames);
+        const DryChunk dry(chunk);
+        std::array<VowelBlend, chunkFrames> blends;
+        for (std::size_t i = 0; i < n; ++i)
         {
-            const double logCentre = (1.0 - f) * logCentres[blend.first][n] + f * logCentres[blend.second][n];
-            const float centre = static_cast<float>(fastmath::exp(logCentre)) * shiftRatio;
-            formants[n].tune(centre, q, sampleRate);
-            const StereoPair band = formants[n].process(l, r);
-            sum.left += band.left * weights[n];
-            sum.right += band.right * weights[n];
+            const auto lfo = static_cast<float>(fastmath::sinTurns(lfoPhase * (1.0 / twoPi)));
+            blends[i] = blendAt(centrePosition + lfoDepth * lfo);
+            lfoPhase += phaseStep;
+            if (lfoPhase >= twoPi)
+                lfoPhase -= twoPi;
         }
-        lfoPhase += phaseStep;
-        if (lfoPhase >= twoPi)
-            lfoPhase -= twoPi;
-        return StereoPair { sum.left * gain, sum.right * gain };
-    });
+        Chunk sumL {}, sumR {};
+        for (std::size_t formant = 0; formant < formantCount; ++formant)
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                const VowelBlend& blend = blends[i];
+                const double f = blend.fraction;
+                const double logCentre =
+                    (1.0 - f) * logCentres[blend.first][formant] + f * logCentres[blend.second][formant];
+                const float centre = static_cast<float>(fastmath::exp(logCentre)) * shiftRatio;
+                formants[formant].tune(centre, q, sampleRate);
+                const StereoPair band = formants[formant].process(dry.left[i], dry.right[i]);
+                sumL[i] += band.left * weights[formant];
+                sumR[i] += band.right * weights[formant];
+            }
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            chunk.left[i] = mixed(dry.left[i], sumL[i] * gain, mixAmount);
+            chunk.right[i] = mixed(dry.right[i], sumR[i] * gain, mixAmount);
+        }
+    }
     phase = lfoPhase;
 }
 } // namespace duzazederu::dynamics
