@@ -33,7 +33,7 @@ struct Section
     double gainDb;
 };
 
-// The chain as the equalisers are specified: its sections in order, the output gain in dB and the mix.
+// The chain an equaliser is made of: its sections in order, the output gain in dB and the mix.
 struct Chain
 {
     std::vector<Section> sections;
@@ -59,8 +59,8 @@ double valueOf(std::int32_t id, const Values& v, const char* parameter)
     return 0.0;
 }
 
-// The product's curve (the mid path for Pelmarq, the side path for Pelmarq's second curve) by its specification.
-Chain specifiedChain(std::int32_t id, const Values& v, bool side)
+// The product's chain written out section by section (for Pelmarq the mid path, or the side path).
+Chain sectionsOf(std::int32_t id, const Values& v, bool side)
 {
     const auto at = [&](const char* parameter) { return valueOf(id, v, parameter); };
     switch (id)
@@ -210,7 +210,7 @@ const std::vector<Setting>& settingsTable()
     return table;
 }
 
-TEST(Equalisers, MeasuredSinesFollowTheDrawnResponseAndTheSectionsSpecified)
+TEST(Equalisers, MeasuredSinesFollowTheDrawnResponseAndTheirSections)
 {
     const duzazederu::dynamics::BandGains noBands {};
     for (const Setting& setting : settingsTable())
@@ -224,7 +224,7 @@ TEST(Equalisers, MeasuredSinesFollowTheDrawnResponseAndTheSectionsSpecified)
         for (std::size_t path = 0; path < paths; ++path)
         {
             const bool side = path == 1;
-            const Chain chain = specifiedChain(setting.id, values, side);
+            const Chain chain = sectionsOf(setting.id, values, side);
             const std::vector<double> measured = measuredGainsDb(setting.id, values, sr, side);
             for (std::size_t i = 0; i < measured.size(); ++i)
             {
@@ -232,9 +232,9 @@ TEST(Equalisers, MeasuredSinesFollowTheDrawnResponseAndTheSectionsSpecified)
                 SCOPED_TRACE("catalog id " + std::to_string(setting.id) + (side ? " side" : "") + " at "
                              + std::to_string(f) + " Hz, " + std::to_string(sr) + " Hz rate, setting "
                              + std::to_string(&setting - settingsTable().data()));
-                const double specified = decibelsOf(std::abs(chainAt(chain, f, sr)));
-                EXPECT_NEAR(measured[i], specified, 0.05);
-                EXPECT_NEAR(drawn.curves[path].magnitudeDb(f), specified, 1e-6);
+                const double expected = decibelsOf(std::abs(chainAt(chain, f, sr)));
+                EXPECT_NEAR(measured[i], expected, 0.05);
+                EXPECT_NEAR(drawn.curves[path].magnitudeDb(f), expected, 1e-6);
             }
         }
     }
