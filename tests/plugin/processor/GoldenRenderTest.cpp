@@ -229,7 +229,7 @@ constexpr Golden golden[] = {
     { 48, 0x0a5a1bc6a8044c2cull, 0x0a5a1bc6a8044c2cull },
     { 49, 0x229d1f21d0da842cull, 0x6c26f479d54249dfull },
     { 50, 0x57707b237b5f7c9dull, 0x2380afbcd1183f4dull },
-    { 51, 0x50f2b8301d4e982cull, 0xdb0c2a4e5cc581dfull },
+    { 51, 0xfd54c8bb5efd0dbaull, 0xe96be4c0dafdb98cull },
     { 52, 0x229d1f21d0da842cull, 0x6c26f479d54249dfull },
     { 53, 0x229d1f21d0da842cull, 0x6c26f479d54249dfull },
     { 54, 0x229d1f21d0da842cull, 0x6c26f479d54249dfull },
