@@ -1,7 +1,6 @@
 #include "Balquid.h"
 
 #include "engines/common/FastMath.h"
-#include "engines/common/OnePole.h"
 
 #include <cmath>
 
@@ -10,7 +9,6 @@ namespace duzazederu
 namespace
 {
 constexpr double glideSeconds = 0.02;
-constexpr float voiceLevel = 0.6f;
 } // namespace
 
 void Balquid::prepare(double sampleRate)
@@ -40,19 +38,5 @@ void Balquid::retarget() noexcept
         const auto semitones = static_cast<float>(snappedNote(nu + intervals[v], keyNote, scaleKind)) - nu;
         targets[v] = static_cast<float>(fastmath::exp2(static_cast<double>(semitones / 12.0f)));
     }
-}
-
-StereoPair Balquid::process(StereoPair& dry) noexcept
-{
-    if (analysis.take(dry))
-        retarget();
-    for (std::size_t v = 0; v < voiceCount; ++v)
-    {
-        ratios[v] = onePoleStep(ratios[v], targets[v], glide);
-        shifters[v].advance(ratios[v]);
-    }
-    const StereoPair first = shifters[0].shift(analysis.recorded());
-    const StereoPair second = shifters[1].shift(analysis.recorded());
-    return { voiceLevel * (first.left + second.left * farSide), voiceLevel * (first.right * farSide + second.right) };
 }
 } // namespace duzazederu

@@ -4,6 +4,7 @@
 #include "PitchShifter.h"
 #include "ScaleSnapping.h"
 #include "catalog/Catalog.h"
+#include "engines/common/OnePole.h"
 #include "engines/common/StereoPair.h"
 
 #include <array>
@@ -31,8 +32,9 @@ public:
         output,
         mix
     };
-    static constexpr const char* parameterIds[] = { "key",    "scale",  "interval1", "interval2",
-                                                    "spread", "output", "mix" };
+    static constexpr const char* parameterIds[] = {
+        "key", "scale", "interval1", "interval2", "spread", "output", "mix"
+    };
     static_assert(hasParameters(catalogId, parameterIds), "Balquid's slots follow its catalog row");
 
     void prepare(double sampleRate);
@@ -42,10 +44,24 @@ public:
     void update(const float* p) noexcept;
 
     // Replaces dry with the frame recorded the latency before.
-    StereoPair process(StereoPair& dry) noexcept;
+    StereoPair process(StereoPair& dry) noexcept
+    {
+        if (analysis.take(dry))
+            retarget();
+        for (std::size_t v = 0; v < voiceCount; ++v)
+        {
+            ratios[v] = onePoleStep(ratios[v], targets[v], glide);
+            shifters[v].advance(ratios[v]);
+        }
+        const StereoPair first = shifters[0].shift(analysis.recorded());
+        const StereoPair second = shifters[1].shift(analysis.recorded());
+        return { voiceLevel * (first.left + second.left * farSide),
+                 voiceLevel * (first.right * farSide + second.right) };
+    }
 
 private:
     static constexpr std::size_t voiceCount = 2;
+    static constexpr float voiceLevel = 0.6f;
 
     void retarget() noexcept;
 

@@ -4,8 +4,6 @@
 #include "engines/common/FastMath.h"
 #include "engines/common/StereoPair.h"
 
-#include <cmath>
-
 namespace duzazederu
 {
 // Two-tap pitch shifter on a recorded stereo history. With the phase theta in [0, 1), W = 40 ms and O = 10 ms
@@ -26,11 +24,12 @@ public:
 
     void advance(float ratio) noexcept
     {
+        // A step is far shorter than a turn; a tiny negative phase plus 1 can round to 1, which wraps to 0.
         phase += static_cast<double>(1.0f - ratio) * phaseStep;
-        phase -= std::floor(phase);
-        // A tiny negative phase wraps to a sum that rounds up to 1.
+        if (phase < 0.0)
+            phase += 1.0;
         if (phase >= 1.0)
-            phase = 0.0;
+            phase -= 1.0;
     }
 
     // The shifted frame of the history, whose newest frame is the one just recorded.

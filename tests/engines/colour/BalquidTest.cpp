@@ -38,7 +38,8 @@ TEST(Balquid, SingsTheSnappedIntervalsOfTheDetectedNote)
         Values values(51);
         values.set("key", 0.0f).set("scale", 1.0f).set("spread", 1.0f).set("mix", 1.0f);
         const auto settled = static_cast<std::size_t>(c.rate * 0.2);
-        const Stereo out = renderProduct(51, sine(settled + measuredFrames, 440.0, c.amplitude, c.rate), values, c.rate);
+        const Stereo out =
+            renderProduct(51, sine(settled + measuredFrames, 440.0, c.amplitude, c.rate), values, c.rate);
         const double voice1 = shiftedFrequency(440.0, noteFrequency(c.voice1Note) / noteFrequency(c.heardNote));
         const double voice2 = shiftedFrequency(440.0, noteFrequency(c.voice2Note) / noteFrequency(c.heardNote));
         EXPECT_NEAR(measuredFrequency(out.left, settled, measuredFrames, c.rate), voice1, 0.002 * voice1);

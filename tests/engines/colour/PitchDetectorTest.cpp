@@ -41,8 +41,8 @@ TEST(PitchDetector, DecimatesToAbout8kHzAndCoversTheLagsOf65To1000Hz)
         std::int32_t firstLag;
         std::int32_t lastLag;
     };
-    const Case cases[] = { { 8000.0, 1, 8, 123 },   { 22050.0, 2, 11, 169 },  { 44100.0, 5, 8, 135 },
-                           { 48000.0, 6, 8, 123 },  { 96000.0, 12, 8, 123 }, { 384000.0, 48, 8, 123 } };
+    const Case cases[] = { { 8000.0, 1, 8, 123 },  { 22050.0, 2, 11, 169 }, { 44100.0, 5, 8, 135 },
+                           { 48000.0, 6, 8, 123 }, { 96000.0, 12, 8, 123 }, { 384000.0, 48, 8, 123 } };
     for (const Case& c : cases)
     {
         PitchDetector detector;
