@@ -16,7 +16,7 @@ constexpr float inf = std::numeric_limits<float>::infinity();
 
 // The products this engine runs, and those among them whose algorithms are built.
 const std::int32_t colourIds[] = { 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 49, 50, 51, 52, 53, 54 };
-const std::int32_t builtIds[] = { 21, 22, 23, 24, 25, 26, 27, 28, 29, 30 };
+const std::int32_t builtIds[] = { 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 50, 51 };
 
 void expectIdentical(const Stereo& a, const Stereo& b)
 {
@@ -195,7 +195,7 @@ TEST(ColourEngineFrame, NonFiniteInputSoundsLikeSilence)
 TEST(ColourEngineFrame, ProductsStillToComePassTheirInputThroughAtTheirLatency)
 {
     const Stereo input = noise(3000, 0.8f);
-    for (const std::int32_t id : { 49, 50, 51, 52, 53, 54 })
+    for (const std::int32_t id : { 49, 52, 53, 54 })
     {
         ColourEngine engine(id);
         // A new rate brings a new latency, and the delay follows it.
