@@ -239,7 +239,7 @@ constexpr Golden golden[] = {
     { 59, 0x266295106a1988b5ull, 0xcb87986de22031dcull },
     { 60, 0xce329fa6a574fc50ull, 0x3e623fe8f25040dbull },
     { 61, 0xd329337036147b89ull, 0x7abf8bd60fce450dull },
-    { 62, 0xe5c482fe067dc08dull, 0xab9477095569e7a9ull },
+    { 62, 0x9994cf69f9f86561ull, 0xab9477095569e7a9ull },
 };
 // clang-format on
 
