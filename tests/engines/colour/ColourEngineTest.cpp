@@ -210,7 +210,8 @@ TEST(ColourEngineFrame, ProductsStillToComePassTheirInputThroughAtTheirLatency)
 
 TEST(ColourEngineFrame, TailsEndInExactZerosWithoutPassingThroughSubnormals)
 {
-    Stereo input = noise(30000, 1.0f);
+    // Two seconds: the DC blockers' 5 Hz pole takes about a second and a half to ring down to 1e-20.
+    Stereo input = noise(96000, 1.0f);
     std::fill(input.left.begin() + 4000, input.left.end(), 0.0f);
     std::fill(input.right.begin() + 4000, input.right.end(), 0.0f);
     for (const std::int32_t id : builtIds)
@@ -285,6 +286,8 @@ TEST(ColourEngineFrame, PrepareStartsTheSignalAfreshButNotTheNoise)
     const Stereo hiss = render(mirkol, silence(2000), Values(23).set("noise", 1.0f).set("mix", 1.0f).data());
     duzazederu::colourprimitives::DcBlocker left;
     duzazederu::colourprimitives::DcBlocker right;
+    left.prepare(44100.0);
+    right.prepare(44100.0);
     for (std::size_t n = 0; n < hiss.left.size(); ++n)
     {
         ASSERT_EQ(hiss.left[n], left.process(reference.next() * 0.003f)) << "frame " << n;

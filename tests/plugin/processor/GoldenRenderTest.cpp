@@ -177,6 +177,7 @@ struct Golden
 // (Drestan's bias 0.12, Helmiro's 10000 Hz, Zorvida's 18000 Hz, frequencies of ids 31, 32, 34, 35 and 38 to 40):
 // those products' default renders changed, and Drestan's moved render too.
 // Marvisk's warmth smoother keeps its corner in hertz, far above the audio band, instead of a fixed step per sample.
+// The colour DC blockers (ids 21 to 29) sit at 5 Hz at every rate instead of a fixed pole of 0.995 (38 Hz at 48 kHz).
 // clang-format off
 constexpr Golden golden[] = {
     { 2, 0x46bbb0856d4d351bull, 0xba1c418278b1587eull },
@@ -198,15 +199,15 @@ constexpr Golden golden[] = {
     { 18, 0x3ad600fcebd40114ull, 0x4970d13c33d82eacull },
     { 19, 0x8f95fccb6973835full, 0x2405820dc81463eaull },
     { 20, 0x4d92db60e6746befull, 0x679c1bc6c91c70ffull },
-    { 21, 0x37abb083f419ca21ull, 0x73cc26120b59022bull },
-    { 22, 0x34e18d6170dbf786ull, 0xbc0a1ffbaef48836ull },
-    { 23, 0x3070164b25d64aa0ull, 0x7d9cf9b9e3d34b8eull },
-    { 24, 0x98b934d93e5012b3ull, 0x4817df74dc2257adull },
-    { 25, 0x02baab6495e4364aull, 0x192b7f78c6a82ffdull },
-    { 26, 0xec76db34cf5b0a48ull, 0xbe24dd4099b7bf0full },
-    { 27, 0x5a4df74322df540eull, 0xe07671688b1bf136ull },
-    { 28, 0x4d7322e1d2c3394aull, 0x275fc3fa61d0f945ull },
-    { 29, 0x0dcf8b46fe3ded30ull, 0xbe1f6cc208b30445ull },
+    { 21, 0xa91d3da4d18a91baull, 0xce7a876f35bb9f72ull },
+    { 22, 0x4cce38621a6dd834ull, 0xe838e1aea294e63eull },
+    { 23, 0xf4d567869dab760eull, 0x10d3c56c8a2f4a19ull },
+    { 24, 0x9eaca6893043c316ull, 0x0632d9a9dce688a9ull },
+    { 25, 0x05150f19c0dfb69eull, 0x5e4f7ad3a5849579ull },
+    { 26, 0xdab710e6c799e842ull, 0xa0e823d32fdedc4cull },
+    { 27, 0x1ac9cadd955e9583ull, 0xd72a2c570169f99cull },
+    { 28, 0x52bd6667a8bd0b93ull, 0xc61d6fd3009ff7fcull },
+    { 29, 0xb354496afc5c29a7ull, 0x238e78cad44f5ea3ull },
     { 30, 0x79cec142b4773492ull, 0x414303444c9bc640ull },
     { 31, 0x244cd5e140b1d54dull, 0xac4a60392b1efab3ull },
     { 32, 0xf5552e0b87cd2686ull, 0x693c75c932104dffull },
