@@ -3,6 +3,8 @@
 #include "BlockSetup.h"
 
 #include "catalog/Catalog.h"
+#include "engines/instrument/Yelvard.h"
+#include "engines/instrument/Zenvask.h"
 #include "plugin/ProcessorFactory.h"
 
 #include <algorithm>
@@ -18,8 +20,9 @@ namespace
 using namespace halvo::bench;
 
 // Held through the timed loop so that an instrument has voices running, as under a player's hand: the
-// first four notes for every product, one note and all eight for an instrument's per-voice cost.
-constexpr std::array<int, 8> chord { 48, 55, 60, 64, 67, 71, 74, 77 };
+// first four notes for every product, one note and all eight for an instrument's per-voice cost, and ten for
+// the organ, whose keys share one bank of wheels.
+constexpr std::array<int, 10> chord { 48, 55, 60, 64, 67, 71, 74, 77, 81, 84 };
 constexpr int usualHeldNotes = 4;
 
 // A cabinet response of the longest length the engines take, decaying noise, for the products that convolve one.
@@ -66,15 +69,42 @@ void processProduct(benchmark::State& state, std::int32_t catalogId, int heldNot
     reportTimePerFrame(state);
 }
 
-// Named "Processor/<catalog id>/<product>", for example "Processor/38/Veskaro", for the instruments
-// also "Processor/<catalog id>/<product>/notes:<held notes>" with one and eight notes, and for a product that
-// convolves a cabinet response also "Processor/<catalog id>/<product>/response:2048" with the longest one.
+// The drum kit's hits play to their own end, so they are struck again at the start of every block: eight drums
+// ringing all the time (kick, snare, clap, closed hat, tom, crash, cowbell, ride).
+constexpr std::array<int, 8> drumHits { 36, 38, 39, 42, 45, 49, 56, 51 };
+
+void processDrumHits(benchmark::State& state, std::int32_t catalogId)
+{
+    const auto processor = halvo::makeProcessor(catalogId);
+    processor->prepareToPlay(sampleRate, blockFrames);
+    juce::AudioBuffer<float> buffer(2, blockFrames);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        buffer.clear();
+        for (const int note : drumHits)
+            midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(100)), 0);
+        processor->processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+        benchmark::ClobberMemory();
+    }
+    reportTimePerFrame(state);
+}
+
+// Named "Processor/<catalog id>/<product>", for example "Processor/38/Veskaro", and for the instruments
+// also "Processor/<catalog id>/<product>/notes:<held notes>" with one and eight notes; the organ also with ten
+// ("Processor/60/Yelvard/notes:10"), the drum kit as "Processor/61/Zenvask/drums:8", and a product that convolves a
+// cabinet response also as "Processor/<catalog id>/<product>/response:2048", with the longest one.
 const bool registered = [] {
     for (const auto& product : duzazederu::catalog::products)
     {
         const std::int32_t id = product.id;
         const std::string name = "Processor/" + std::to_string(id) + "/" + product.name;
         benchmark::RegisterBenchmark(name.c_str(), processProduct, id, usualHeldNotes, false);
+        if (id == duzazederu::instrument::Zenvask::catalogId)
+            benchmark::RegisterBenchmark((name + "/drums:8").c_str(), processDrumHits, id);
+        if (id == duzazederu::instrument::Yelvard::catalogId)
+            benchmark::RegisterBenchmark((name + "/notes:10").c_str(), processProduct, id, 10, false);
         if (product.traits.midiInput)
         {
             for (const int heldNotes : { 1, 8 })

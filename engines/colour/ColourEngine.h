@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Balquid.h"
 #include "ColourPrimitives.h"
 #include "Drestan.h"
 #include "Ethvane.h"
@@ -10,6 +11,7 @@
 #include "ColourStandIn.h"
 #include "Pimvaro.h"
 #include "Quilbar.h"
+#include "Ruvesta.h"
 #include "Sombrik.h"
 #include "Tarvesk.h"
 #include "Torvenn.h"
@@ -55,7 +57,7 @@ public:
 private:
     // Every product class of the family; the stand-in serves the family's other ids.
     using Products = ProductList<Sombrik, Ethvane, Mirkol, Drestan, Quilbar, Vospra, Helmiro, Tarvesk, Ulbrana, Zorvida,
-                                 Kesmira, Torvenn, Pimvaro, Ilvarno>;
+                                 Ruvesta, Balquid, Kesmira, Torvenn, Pimvaro, Ilvarno>;
 
     // The two channels' sample buffers share no memory with each other or with the product, so the product's
     // memories stay in registers from frame to frame instead of being stored and read back around every sample.

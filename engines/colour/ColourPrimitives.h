@@ -2,6 +2,7 @@
 
 #include "engines/common/FlushToZero.h"
 #include "engines/common/LastValueCache.h"
+#include "engines/common/MathConstants.h"
 #include "engines/common/OnePole.h"
 #include "engines/common/StereoPair.h"
 
@@ -88,13 +89,23 @@ private:
     std::uint32_t value = initialState;
 };
 
-// DC blocker out = y - x1 + 0.995 y1, then x1 = y and y1 = out (flushed to 0 below 1e-20).
+// DC blocker out = y - x1 + p y1, then x1 = y and y1 = out (flushed to 0 below 1e-20): a zero at DC and a pole
+// p = exp(-2 pi 5 Hz / sr), so the corner sits at 5 Hz at any rate and the bass passes (-0.12 dB at 30 Hz).
 class DcBlocker
 {
 public:
+    static constexpr double cornerHz = 5.0;
+
+    // Sets the pole for the rate and clears the memories.
+    void prepare(double sampleRate) noexcept
+    {
+        pole = poleFor(sampleRate);
+        reset();
+    }
+
     float process(float input) noexcept
     {
-        const float output = flushToZero(input - previousInput + 0.995f * previousOutput, flushThreshold1e20);
+        const float output = flushToZero(input - previousInput + pole * previousOutput, flushThreshold1e20);
         previousInput = input;
         previousOutput = output;
         return output;
@@ -107,6 +118,13 @@ public:
     }
 
 private:
+    static float poleFor(double sampleRate) noexcept
+    {
+        return static_cast<float>(std::exp(-twoPi * cornerHz / sampleRate));
+    }
+
+    // Until prepared, the pole of the engine's starting rate, 48 kHz.
+    float pole = poleFor(48000.0);
     float previousInput = 0.0f;
     float previousOutput = 0.0f;
 };

@@ -8,18 +8,18 @@ namespace duzazederu
 {
 // The two ends of a waveshaping product: both channels through their four-times oversampled waveshapers with
 // the product's curve, and, after the product's filters, the DC blockers that take out the offset an
-// asymmetric curve leaves (out = y - x1 + 0.995 y1).
+// asymmetric curve leaves.
 class WaveshapingStage
 {
 public:
-    // Sets the oversampler's low-pass for the rate and clears the memories.
+    // Sets the oversampler's low-pass and the DC blockers' corner for the rate and clears the memories.
     void prepare(double sampleRate) noexcept
     {
         coefficient = OversampledWaveshaper::coefficient(sampleRate);
         leftShaper.reset();
         rightShaper.reset();
-        leftBlocker.reset();
-        rightBlocker.reset();
+        leftBlocker.prepare(sampleRate);
+        rightBlocker.prepare(sampleRate);
     }
 
     template <typename Curve>

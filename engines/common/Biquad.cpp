@@ -18,16 +18,40 @@ double shelfSlopeTerm(double slope) noexcept
         return 0.0;
     return 1.0 / slope - 1.0;
 }
+
+BiquadCoefficients normalised(double b0, double b1, double b2, double a0, double a1, double a2) noexcept
+{
+    return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
+}
 } // namespace
+
+BiquadAngle biquadAngle(const BiquadRequest& limited) noexcept
+{
+    const double w0 = twoPi * limited.frequency / limited.sampleRate;
+    return { std::cos(w0), std::sin(w0) / (2.0 * limited.q) };
+}
+
+BiquadCoefficients bandPassSection(const BiquadAngle& angle) noexcept
+{
+    const double alpha = angle.alpha;
+    return normalised(alpha, 0.0, -alpha, 1.0 + alpha, -2.0 * angle.cosine, 1.0 - alpha);
+}
+
+BiquadCoefficients peakingSection(const BiquadAngle& angle, double amplitude) noexcept
+{
+    const double alpha = angle.alpha;
+    const double c = angle.cosine;
+    return normalised(1.0 + alpha * amplitude, -2.0 * c, 1.0 - alpha * amplitude, 1.0 + alpha / amplitude, -2.0 * c,
+                      1.0 - alpha / amplitude);
+}
 
 BiquadCoefficients designBiquad(BiquadKind kind, double frequency, double q, double gainDb, double sampleRate) noexcept
 {
     const BiquadRequest r = limitBiquadRequest(kind, frequency, q, gainDb, sampleRate);
-    const double w0 = twoPi * r.frequency / r.sampleRate;
-    const double c = std::cos(w0);
-    const double s = std::sin(w0);
+    const BiquadAngle angle = biquadAngle(r);
+    const double c = angle.cosine;
     const double A = std::pow(10.0, r.gainDb / 40.0);
-    const double alpha = s / (2.0 * r.q);
+    const double alpha = angle.alpha;
 
     double b0 = 1.0;
     double b1 = 0.0;
@@ -47,20 +71,12 @@ BiquadCoefficients designBiquad(BiquadKind kind, double frequency, double q, dou
             b1 = -(1.0 + c);
             b2 = b0;
             break;
-        case BiquadKind::bandPass:
-            b0 = alpha;
-            b2 = -alpha;
-            break;
-        case BiquadKind::peaking:
-            b0 = 1.0 + alpha * A;
-            b1 = -2.0 * c;
-            b2 = 1.0 - alpha * A;
-            a0 = 1.0 + alpha / A;
-            a2 = 1.0 - alpha / A;
-            break;
+        case BiquadKind::bandPass: return bandPassSection({ c, alpha });
+        case BiquadKind::peaking: return peakingSection({ c, alpha }, A);
         case BiquadKind::lowShelf:
         case BiquadKind::highShelf:
         {
+            const double s = std::sin(twoPi * r.frequency / r.sampleRate);
             const double beta = 2.0 * std::sqrt(A) * (s / 2.0) * std::sqrt((A + 1.0 / A) * shelfSlopeTerm(r.q) + 2.0);
             const double sign = r.kind == BiquadKind::lowShelf ? 1.0 : -1.0;
             // The high shelf is the low shelf with the sign of every cosine term turned over.
@@ -74,7 +90,7 @@ BiquadCoefficients designBiquad(BiquadKind kind, double frequency, double q, dou
             break;
         }
     }
-    return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
+    return normalised(b0, b1, b2, a0, a1, a2);
 }
 
 std::complex<double> biquadResponse(const BiquadCoefficients& section, double frequency, double sampleRate) noexcept

@@ -50,6 +50,22 @@ inline BiquadRequest limitBiquadRequest(BiquadKind kind, double frequency, doubl
 // The section for a request, limited as above. For the shelves Q is the slope S, honoured from 0.25 to 1.
 BiquadCoefficients designBiquad(BiquadKind kind, double frequency, double q, double gainDb, double sampleRate) noexcept;
 
+// The terms of a limited request that depend on its frequency and Q alone: c = cos w0 and alpha = sin w0 / (2 Q),
+// w0 = 2 pi f / sr. A section that moves only its gain, or a filter that glides and takes its sine and cosine
+// from quicker functions, designs from these.
+struct BiquadAngle
+{
+    double cosine;
+    double alpha;
+};
+
+// The angle terms of a limited request, from the C library's cosine and sine.
+BiquadAngle biquadAngle(const BiquadRequest& limited) noexcept;
+
+// The band-pass (0 dB at the centre) and the peaking section (A = 10^(gain dB / 40)) of the cookbook.
+BiquadCoefficients bandPassSection(const BiquadAngle& angle) noexcept;
+BiquadCoefficients peakingSection(const BiquadAngle& angle, double amplitude) noexcept;
+
 // H(e^(j 2 pi f / sr)) of a designed section: what the section does to a sine of frequency f.
 std::complex<double> biquadResponse(const BiquadCoefficients& section, double frequency, double sampleRate) noexcept;
 

@@ -305,6 +305,25 @@ inline float atan(float x) noexcept
     return std::copysign(base + (polynomial + baseRest), x);
 }
 
+// sin(2 pi turns) for |turns| < 2^22, within 3e-7: the whole turns are removed exactly, the rest r is folded
+// onto [-1/4, 1/4] by sin(pi - x) = sin(x), then r P(r^2), P a least-squares fit of degree 4 to
+// sin(2 pi r) / r (7e-8 in exact arithmetic, the rest is float rounding). For voices whose phases are kept in
+// double and whose sines go to a float signal.
+inline float sinTurns(float turns) noexcept
+{
+    constexpr float c0 = 6.28318529f;
+    constexpr float c1 = -41.3416823f;
+    constexpr float c2 = 81.6025335f;
+    constexpr float c3 = -76.5816938f;
+    constexpr float c4 = 39.7596240f;
+    const float r = turns - ((turns + detail::floatRoundingShift) - detail::floatRoundingShift);
+    const float magnitude = std::fabs(r);
+    const float folded = std::copysign(smaller(magnitude, 0.5f - magnitude), r);
+    const float u = folded * folded;
+    const float u2 = u * u;
+    return folded * ((c0 + c1 * u) + (c2 + c3 * u) * u2 + c4 * (u2 * u2));
+}
+
 // (2 / pi) asin(sin(pi c / 2)), the triangle wave through the origin with slope 1 and a fold at every odd
 // integer, exact: c' = c - 4 round(c / 4) lies in [-2, 2], then 2 - c' above 1 and -2 - c' below -1. Every
 // step is exact in float. From |c| = 2^24 on, c is an even integer, which folds to 0, and c - 4 (c / 4) is 0.

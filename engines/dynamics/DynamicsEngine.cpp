@@ -16,6 +16,33 @@ template <typename Product, typename = void>
 constexpr bool hasTwoBuilds = false;
 template <typename Product>
 constexpr bool hasTwoBuilds<Product, std::void_t<decltype(&Product::useBaselineBuild)>> = true;
+
+// Only the equalisers have a response to draw.
+template <typename Product, typename = void>
+constexpr bool hasResponse = false;
+template <typename Product>
+constexpr bool hasResponse<Product, std::void_t<decltype(&Product::response)>> = true;
+
+template <typename Product>
+struct ProductTag
+{
+    using type = Product;
+};
+
+template <typename... Listed>
+dynamics::ResponseCurves responseOf(ProductList<Listed...>, std::int32_t catalogId, const float* p, double sampleRate,
+                                    const dynamics::BandGains& bandGains)
+{
+    dynamics::ResponseCurves curves;
+    const auto ask = [&](auto tag) {
+        using Product = typename decltype(tag)::type;
+        if constexpr (hasResponse<Product>)
+            curves = Product::response(p, sampleRate, bandGains);
+        return true;
+    };
+    ((Listed::catalogId == catalogId && ask(ProductTag<Listed> {})) || ...);
+    return curves;
+}
 } // namespace
 
 DynamicsEngine::DynamicsEngine(std::int32_t catalogId) : parameters(buildDynamicsDescriptor(catalogId))
@@ -33,6 +60,14 @@ void DynamicsEngine::processBlock(float* left, float* right, std::int32_t frames
 {
     const float* p = parameters.take(values);
     std::visit([&](auto& running) { running.process(p, dynamics::Span { left, right, frames }); }, product);
+}
+
+dynamics::ResponseCurves DynamicsEngine::response(std::int32_t catalogId, const float* values, double sampleRate,
+                                                  const dynamics::BandGains& bandGains)
+{
+    ParameterIntake intake(buildDynamicsDescriptor(catalogId));
+    return responseOf(dynamics::Products {}, catalogId, intake.take(values),
+                      sampleRateOrFallback(sampleRate, dynamics::fallbackRate), bandGains);
 }
 
 float DynamicsEngine::gainReduction() const noexcept

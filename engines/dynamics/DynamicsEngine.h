@@ -1,14 +1,25 @@
 #pragma once
 
 #include "Brunact.h"
+#include "Carvolt.h"
+#include "ChainResponse.h"
+#include "Dorbisk.h"
+#include "Harnoda.h"
+#include "Jorlex.h"
+#include "Lumvex.h"
 #include "Marvisk.h"
+#include "Nirvel.h"
 #include "Olvidra.h"
+#include "Ozrine.h"
 #include "PassThrough.h"
+#include "Pelmarq.h"
 #include "Pestrel.h"
 #include "ProductFrame.h"
 #include "Quendra.h"
 #include "Skelda.h"
 #include "Tovrel.h"
+#include "Vintrel.h"
+#include "Wendrask.h"
 #include "Yrvane.h"
 #include "Zeltane.h"
 #include "catalog/Catalog.h"
@@ -24,7 +35,8 @@ namespace duzazederu
 namespace dynamics
 {
 // Every product of the family, each built by its catalog id.
-using Products = ProductList<Tovrel, Quendra, Marvisk, Zeltane, Brunact, Olvidra, Pestrel, Yrvane, Skelda>;
+using Products = ProductList<Tovrel, Quendra, Marvisk, Zeltane, Brunact, Olvidra, Pestrel, Yrvane, Skelda, Dorbisk,
+                             Lumvex, Harnoda, Vintrel, Ozrine, Carvolt, Nirvel, Pelmarq, Wendrask, Jorlex>;
 
 // The stand-in passes audio through undelayed, so no row of the family that it serves may name a latency.
 constexpr bool standInRowsHaveNoLatency()
@@ -62,6 +74,15 @@ public:
     float gainReduction() const noexcept;
 
     double sampleRate() const noexcept { return rate; }
+
+    // The curves a spectrum view draws for the product of catalogId: what its whole chain does to a sine at each
+    // frequency, for control values given as to processBlock (clamped to their ranges, defaults where absent or
+    // not finite) at a sample rate (an unusable one as in prepare), designed exactly as the product designs
+    // them. bandGains are a dynamic equaliser's current bell gains in dB, its band values. It reads nothing of
+    // a running engine, so the editor may call it on its own thread at any time. No curves for a product that
+    // is not an equaliser.
+    static dynamics::ResponseCurves response(std::int32_t catalogId, const float* values, double sampleRate,
+                                             const dynamics::BandGains& bandGains);
 
     // Runs the loops built for the baseline processor even where those for fused multiply-add could run, so
     // that both builds can be heard side by side on one machine.

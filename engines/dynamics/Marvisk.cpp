@@ -5,6 +5,7 @@
 #include "GainComputer.h"
 #include "engines/common/FastMath.h"
 #include "engines/common/FusedMultiplyAdd.h"
+#include "engines/common/MathConstants.h"
 
 #include <algorithm>
 #include <array>
@@ -17,8 +18,14 @@ namespace
 {
 constexpr float kneeWidth = 12.0f;
 constexpr float slowAttackMs = 100.0f;
-constexpr double warmthSmoothing = 0.65;
-constexpr double kept = 1.0 - warmthSmoothing;
+// The warmth stage's smoother is a one-pole at twice the rate with its corner here, far above the audio band,
+// so the stage sounds the same at every rate and keeps the top octave (0.6 dB at most down at 20 kHz).
+constexpr double warmthCornerHz = 60000.0;
+
+double warmthStep(double sampleRate) noexcept
+{
+    return 1.0 - std::exp(-pi * warmthCornerHz / sampleRate);
+}
 } // namespace
 
 struct Marvisk::Controls
@@ -35,16 +42,17 @@ struct Marvisk::Controls
     float makeup;
     float mix;
     double sampleRate;
+    double kept;
     double stepShare;
     double halfStepShare;
 };
 
 namespace
 {
-// Per channel the warmth stage takes two smoothing steps a frame, h <- h + 0.65 (tanh(k (p + y) / 2) / k - h)
-// and then h <- h + 0.65 (tanh(k y) / k - h), p the previous sample: the half-step softens the stage's edges.
-// The tanh run in float, the smoothing in double, where the two steps fold into one,
-// h <- 0.35^2 h + 0.35 0.65 u + 0.65 v with u and v the two tanh / k.
+// Per channel the warmth stage takes two smoothing steps a frame, h <- h + a (tanh(k (p + y) / 2) / k - h)
+// and then h <- h + a (tanh(k y) / k - h), p the previous sample: the half-step softens the stage's edges.
+// a = 1 - e^(-pi fc / rate) for the smoother's corner fc. The tanh run in float, the smoothing in double, where
+// the two steps fold into one, h <- (1 - a)^2 h + (1 - a) a u + a v with u and v the two tanh / k.
 HALVO_INLINE_INTO_EACH_BUILD void compress(const Marvisk::Controls& c, Marvisk::Memory& memory, Span span) noexcept
 {
     float power = memory.power;
@@ -118,10 +126,10 @@ HALVO_INLINE_INTO_EACH_BUILD void compress(const Marvisk::Controls& c, Marvisk::
         for (std::size_t i = 0; i < n; ++i)
         {
             smoothers[0] =
-                flushToZero(kept * kept * smoothers[0] + (c.halfStepShare * halfStepL[i] + c.stepShare * stepL[i]),
+                flushToZero(c.kept * c.kept * smoothers[0] + (c.halfStepShare * halfStepL[i] + c.stepShare * stepL[i]),
                             flushThreshold1e25Double);
             smoothers[1] =
-                flushToZero(kept * kept * smoothers[1] + (c.halfStepShare * halfStepR[i] + c.stepShare * stepR[i]),
+                flushToZero(c.kept * c.kept * smoothers[1] + (c.halfStepShare * halfStepR[i] + c.stepShare * stepR[i]),
                             flushThreshold1e25Double);
             const float wetL = static_cast<float>(smoothers[0]) * c.makeup;
             const float wetR = static_cast<float>(smoothers[1]) * c.makeup;
@@ -143,11 +151,12 @@ void compressPlain(const Marvisk::Controls& c, Marvisk::Memory& memory, Span spa
 }
 } // namespace
 
-Marvisk::Marvisk() noexcept : loops(compressFused, compressPlain) {}
+Marvisk::Marvisk() noexcept : loops(compressFused, compressPlain), warmthSmoothing(warmthStep(fallbackRate)) {}
 
 void Marvisk::prepare(double sampleRate) noexcept
 {
     rate = sampleRate;
+    warmthSmoothing = warmthStep(rate);
     memory = {};
     meter = {};
 }
@@ -168,8 +177,9 @@ void Marvisk::process(const float* p, Span span) noexcept
                               outputGains.at(p[output]),
                               p[mix] * 0.01f,
                               rate,
+                              1.0 - warmthSmoothing,
                               warmthSmoothing / k,
-                              kept * (warmthSmoothing / k) };
+                              (1.0 - warmthSmoothing) * (warmthSmoothing / k) };
     loops.chosenLoop()(controls, memory, span);
     meter.reduction = memory.state;
 }

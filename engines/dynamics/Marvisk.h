@@ -61,6 +61,8 @@ public:
 private:
     LoopBuilds<Loop> loops;
     double rate = fallbackRate;
+    // The warmth smoother's step at this rate.
+    double warmthSmoothing;
     Memory memory {};
     DecibelGainCache driveGains;
     LastValueCache<float, float> balanceGains;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace duzazederu
@@ -29,6 +30,26 @@ bool isNote(std::int32_t note) noexcept
 {
     return note >= 0 && note < midiNoteCount;
 }
+
+// A product whose sound follows the pitch bend beyond its voices' frequencies has bend(semitones).
+template <typename Instrument, typename = void>
+struct FollowsBend : std::false_type
+{
+};
+template <typename Instrument>
+struct FollowsBend<Instrument, std::void_t<decltype(std::declval<Instrument&>().bend(0.0))>> : std::true_type
+{
+};
+
+// A product that pans all its voices together, frame by frame, has framePans() instead of pan(voice, slot).
+template <typename Instrument, typename = void>
+struct PansEveryFrame : std::false_type
+{
+};
+template <typename Instrument>
+struct PansEveryFrame<Instrument, std::void_t<decltype(std::declval<const Instrument&>().framePans())>> : std::true_type
+{
+};
 } // namespace
 
 InstrumentEngine::InstrumentEngine(std::int32_t catalogId) : parameters(buildInstrumentDescriptor(catalogId))
@@ -38,7 +59,9 @@ InstrumentEngine::InstrumentEngine(std::int32_t catalogId) : parameters(buildIns
         [this](const auto& chosen) {
         using Instrument = std::decay_t<decltype(chosen)>;
         monophonic = Instrument::monophonic;
-        if constexpr (Instrument::renderPath == RenderPath::voiceBatch)
+        drumKit = Instrument::renderPath == RenderPath::drumVoices;
+        if constexpr (Instrument::renderPath == RenderPath::voiceBatch
+                      || Instrument::renderPath == RenderPath::drumVoices)
             voiceBatch = std::make_unique<VoiceBatch>();
         },
         product);
@@ -76,13 +99,21 @@ void InstrumentEngine::noteOn(std::int32_t note, float velocity) noexcept
     velocity = std::min(velocity, 1.0f);
     if (monophonic)
         voices.startMono(note, velocity);
+    else if (drumKit)
+        std::visit(
+            [&](auto& chosen) {
+            if constexpr (std::decay_t<decltype(chosen)>::renderPath == RenderPath::drumVoices)
+                chosen.hit(voices, note, velocity);
+            },
+            product);
     else
         voices.start(note, velocity, 0);
 }
 
 void InstrumentEngine::noteOff(std::int32_t note) noexcept
 {
-    if (!isNote(note))
+    // Drums play to their own end.
+    if (!isNote(note) || drumKit)
         return;
     if (monophonic)
         voices.releaseMono(note);
@@ -107,8 +138,9 @@ void InstrumentEngine::updateFrameSettings(Instrument& chosen, const float* p) n
     static_assert(Instrument::monophonic || !Instrument::glideSlot, "only a monophonic product glides");
     if constexpr (Instrument::lfoRateSlot.has_value())
         frame.lfoIncrement = p[*Instrument::lfoRateSlot] * secondsPerSample;
-    frame.rates = envelopeRates.rates(p[Instrument::attack], p[Instrument::decay], p[Instrument::sustain],
-                                      p[Instrument::release], sr);
+    if constexpr (Instrument::renderPath != RenderPath::drumVoices)
+        frame.rates = envelopeRates.rates(p[Instrument::attack], p[Instrument::decay], p[Instrument::sustain],
+                                          p[Instrument::release], sr);
     double glide = 0.0;
     if constexpr (Instrument::glideSlot.has_value())
         glide = p[*Instrument::glideSlot];
@@ -200,6 +232,8 @@ void InstrumentEngine::renderVoices(Instrument& chosen, const float* p, float* l
 {
     if constexpr (Instrument::lfoRateSlot.has_value())
         advanceLfo(frames);
+    if constexpr (FollowsBend<Instrument>::value)
+        chosen.bend(pitchBend);
     chosen.beginSpan(p, lfoSines.data(), frames);
     VoiceBatch& batch = *voiceBatch;
 
@@ -215,7 +249,17 @@ void InstrumentEngine::renderVoices(Instrument& chosen, const float* p, float* l
         --unvisited;
         const std::size_t i = batch.count++;
         batch.slots[i] = slot;
-        batch.sounding[i] = advanceVoice(slot, frames, batch.frequencies[i].data(), batch.levels[i].data());
+        batch.ends[i] = false;
+        if constexpr (Instrument::renderPath == RenderPath::drumVoices)
+        {
+            // The whole span at full level; the drum shortens it where it ends.
+            batch.sounding[i] = frames;
+            std::fill_n(batch.levels[i].data(), frames, 1.0f);
+        }
+        else
+        {
+            batch.sounding[i] = advanceVoice(slot, frames, batch.frequencies[i].data(), batch.levels[i].data());
+        }
     }
 
     chosen.render(voices, batch);
@@ -226,21 +270,34 @@ void InstrumentEngine::renderVoices(Instrument& chosen, const float* p, float* l
     {
         const std::size_t slot = batch.slots[v];
         Voice& voice = voices[slot];
-        const PanGains gains = chosen.pan(voice, slot);
         const std::size_t sounding = batch.sounding[v];
         const float* outputs = batch.outputs[v].data();
         const float* levels = batch.levels[v].data();
-        for (std::size_t i = 0; i < sounding; ++i)
+        if constexpr (PansEveryFrame<Instrument>::value)
         {
-            const float x = outputs[i] * (levels[i] * voice.velocity);
-            left[i] += gains.left * x;
-            right[i] += gains.right * x;
+            const auto& pans = chosen.framePans();
+            for (std::size_t i = 0; i < sounding; ++i)
+            {
+                const float x = outputs[i] * (levels[i] * voice.velocity);
+                left[i] += pans[i].left * x;
+                right[i] += pans[i].right * x;
+            }
+        }
+        else
+        {
+            const PanGains gains = chosen.pan(voice, slot);
+            for (std::size_t i = 0; i < sounding; ++i)
+            {
+                const float x = outputs[i] * (levels[i] * voice.velocity);
+                left[i] += gains.left * x;
+                right[i] += gains.right * x;
+            }
         }
         // Apart from the mix, which then takes several frames per instruction.
         for (std::size_t i = 0; i < sounding; ++i)
             voice.age += secondsPerSample;
-        // Its release faded within the span.
-        if (sounding < frames)
+        // Its release faded within the span, or it ended itself.
+        if (sounding < frames || batch.ends[v])
             voices.silence(slot);
     }
 }

@@ -11,6 +11,9 @@
 #include "VoiceBatch.h"
 #include "VoicePool.h"
 #include "Wistrel.h"
+#include "Xandrio.h"
+#include "Yelvard.h"
+#include "Zenvask.h"
 #include "catalog/Catalog.h"
 #include "engines/common/EngineContract.h"
 #include "engines/common/LastValueCache.h"
@@ -34,13 +37,15 @@ namespace duzazederu
 // Each product class states what this frame reads of it, by name: monophonic (voice 0 with last-note
 // priority and legato), smoothsOutput (a one-pole smoother on the mix), its renderPath, and its lfoRateSlot
 // and glideSlot, empty where it has none. Its slots output, attack, decay, sustain and release give the
-// output level and the amplitude envelope.
+// output level and the amplitude envelope; a drum kit has no envelope, and plays its hits to their end. A
+// product with bend(semitones) hears the pitch bend before each span, and one with framePans() pans all its
+// voices together frame by frame.
 class InstrumentEngine
 {
 public:
     // The products with a class of their own; the family's other ids and unknown ids play the silent stand-in.
     using Products = ProductList<instrument::Tamrask, instrument::Ulvenna, instrument::Varnisk, instrument::Wistrel,
-                                 instrument::Abrivo>;
+                                 instrument::Xandrio, instrument::Yelvard, instrument::Zenvask, instrument::Abrivo>;
 
     static constexpr EngineContract contract { false, false, true, false };
 
@@ -97,6 +102,7 @@ private:
     Products::Variant<instrument::SilentInstrument> product;
     // The product's, for the note operations.
     bool monophonic = false;
+    bool drumKit = false;
     // The frame settings are derived again whenever the values it gives change.
     ParameterIntake parameters;
     FrameSettings frame;

@@ -12,6 +12,10 @@ enum class RenderPath
     // sample, taken in without a call, and updateSettings takes in the values whenever they move. For
     // monophonic products.
     singleVoice,
+    // Drum voices a span at a time, like voiceBatch but without pitch or amplitude envelope: the product's
+    // static hit(voices, note, velocity) starts a drum for a note or ignores it, note-offs change nothing, and
+    // render marks a voice that ends, with the frames it still sounds.
+    drumVoices,
     // Nothing sounds, whatever notes arrive.
     silence,
 };

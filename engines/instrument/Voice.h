@@ -32,6 +32,9 @@ struct Voice
     float level = 0.0f;          // amplitude envelope output
     double feedback = 0.0;       // last output of the FM feedback operator
     double modulatorDecay = 1.0; // exp(-age / moddecay), the decaying part of the FM modulator envelope
+    // exp(-age / tau) of the product's own decays (tine modes, organ percussion, drum envelopes and sweeps),
+    // carried from frame to frame: 1 at the trigger.
+    std::array<double, 5> decays { 1.0, 1.0, 1.0, 1.0, 1.0 };
     std::array<float, 2> filterState {};
     float noiseLowpass = 0.0f;
     std::array<double, 6> phases {};

@@ -23,6 +23,9 @@ struct VoiceBatch
     bool steadyPitch = true;
     std::array<std::size_t, voiceCount> slots {};
     std::array<std::size_t, voiceCount> sounding {};
+    // Set by a product whose voice ends itself: the voice is freed after its sounding frames, even when they
+    // fill the span.
+    std::array<bool, voiceCount> ends {};
     std::array<std::array<double, maxSpanFrames>, voiceCount> frequencies {};
     std::array<std::array<float, maxSpanFrames>, voiceCount> levels {};
     std::array<std::array<float, maxSpanFrames>, voiceCount> outputs {};

@@ -4,6 +4,9 @@
 #include "engines/common/ProductLatency.h"
 #include "engines/common/SampleRate.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace duzazederu
 {
 namespace
@@ -18,14 +21,24 @@ inline void blend(float& left, float& right, StereoPair dry, StereoPair wet, flo
     right = dry.right + (wet.right - dry.right) * mix;
 }
 
+template <typename Product, typename = void>
+constexpr bool startsSpans = false;
+template <typename Product>
+constexpr bool startsSpans<Product, std::void_t<decltype(std::declval<Product&>().startSpan(0))>> = true;
+
 template <typename Product>
 void runSpan(Product& product, float* left, float* right, std::int32_t frames, const float* p) noexcept
 {
     const float mix = p[Product::mix];
+    // A product that works out its modulation for several frames at once learns how many frames share p.
+    if constexpr (startsSpans<Product>)
+        product.startSpan(frames);
     for (std::int32_t i = 0; i < frames; ++i)
     {
-        const StereoPair in { guardInput(left[i]), guardInput(right[i]) };
-        blend(left[i], right[i], in, product.process(p, in), mix);
+        StereoPair dry { guardInput(left[i]), guardInput(right[i]) };
+        // A product that delays its wet pair takes dry by reference and replaces it with its aligned copy.
+        const StereoPair wet = product.process(p, dry);
+        blend(left[i], right[i], dry, wet, mix);
     }
 }
 

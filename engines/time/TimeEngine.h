@@ -9,6 +9,14 @@
 #include "Glosvar.h"
 #include "Jendrel.h"
 #include "Kolvina.h"
+#include "Lutheva.h"
+#include "Morvast.h"
+#include "Nalvira.h"
+#include "Orlesk.h"
+#include "Pravena.h"
+#include "Quorvel.h"
+#include "Rindava.h"
+#include "Solvirk.h"
 #include "TimeStandIn.h"
 #include "Veskaro.h"
 #include "engines/common/EngineContract.h"
@@ -21,12 +29,13 @@
 namespace duzazederu
 {
 // The time and space products that have a class of their own; the stand-in serves the family's other ids.
-using TimeProducts =
-    ProductList<Aldrune, Brevisk, Corvane, Delvaro, Estrova, Fandriel, Glosvar, Veskaro, Jendrel, Kolvina>;
+using TimeProducts = ProductList<Aldrune, Brevisk, Corvane, Delvaro, Estrova, Fandriel, Glosvar, Veskaro, Jendrel,
+                                 Kolvina, Lutheva, Morvast, Nalvira, Orlesk, Pravena, Quorvel, Rindava, Solvirk>;
 
 // The time and space family, around the one product an instance runs: parameter intake
 // (defaults for missing or non-finite values, clamped to range), input guard, the product's wet pair, then
-// out = dry + (wet - dry) * mix with the product's "mix". Until prepared, and for ids of other families, the
+// out = dry + (wet - dry) * mix with the product's "mix". Dry is the guarded input, or for a product that
+// delays its wet pair, its copy of the input as late. Until prepared, and for ids of other families, the
 // samples stay untouched.
 class TimeEngine
 {

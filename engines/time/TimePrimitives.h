@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engines/common/FastMath.h"
+#include "engines/common/LastValueCache.h"
 #include "engines/common/StereoPair.h"
 
 #include <algorithm>
@@ -24,17 +25,35 @@ inline StereoPair widen(float left, float right, float width) noexcept
     return { mid + side, mid - side };
 }
 
+// Balance r in [-1, 1]: above 0 the left side is scaled by 1 - r, below 0 the right side by 1 + r.
+inline StereoPair balance(StereoPair pair, float r) noexcept
+{
+    if (r > 0.0f)
+        pair.left *= 1.0f - r;
+    else if (r < 0.0f)
+        pair.right *= 1.0f + r;
+    return pair;
+}
+
+// An output level in dB as a gain, 10^(0.05 dB), computed in double.
+inline float decibelsToGain(float decibels) noexcept
+{
+    return static_cast<float>(std::pow(10.0, 0.05 * static_cast<double>(decibels)));
+}
+
 // Decay gain of a d-sample recirculating path: g = min(10^(-3 d / (T sr)), 0.9995), 60 dB over T seconds.
 inline double decayGain(double pathSamples, double decaySeconds, double sampleRate) noexcept
 {
     return std::min(std::pow(10.0, -3.0 * pathSamples / (decaySeconds * sampleRate)), 0.9995);
 }
 
-// LFO phase: phase <- phase + f / sr, minus its floor, so it stays in [0, 1). increment is f / sr.
+// LFO phase: phase <- phase + f / sr, minus its floor, so it stays in [0, 1). increment is f / sr. The floor
+// is 0 on most frames, and then skipped: subtracting 0 would change nothing.
 inline void advancePhase(double& phase, double increment) noexcept
 {
     phase += increment;
-    phase -= std::floor(phase);
+    if (!(phase >= 0.0 && phase < 1.0)) [[unlikely]]
+        phase -= std::floor(phase);
 }
 
 // sin(2 pi phase) and cos(2 pi phase) of an LFO.
@@ -64,8 +83,8 @@ constexpr double reverbLfoHz = 0.19;
 // A sine LFO: each frame that reads it, phase <- frac(phase + f / sr), and its sine and cosine are those of
 // the new phase. Between exact evaluations every 1024 frames, the pair turns by the angle of one step,
 // (s, c) <- (s cos d + c sin d, c cos d - s sin d): six operations instead of two polynomials, within 1e-12
-// of the exact values. With f / sr in [0, 1) the sum lies below 2, so frac is one rare subtraction of 1
-// (exact there) and the phase's frame-to-frame chain is a single addition.
+// of the exact values. With f / sr in (-1, 1) the sum lies in (-1, 2), so frac is one rare addition or
+// subtraction of 1 (exact there) and the phase's frame-to-frame chain is a single addition.
 class Lfo
 {
 public:
@@ -81,11 +100,27 @@ public:
         framesToEvaluation = 0;
     }
 
+    // Keeps the phase and moves on by the new increment f / sr, in (-1, 1), from the next frame on, which is
+    // evaluated exactly.
+    void retune(double increment) noexcept
+    {
+        if (increment == step)
+            return;
+        step = increment;
+        turn = lfoLead(increment);
+        framesToEvaluation = 0;
+    }
+
+    // The phase of the last frame, in [0, 1).
+    double turns() const noexcept { return phase; }
+
     LfoValues advance() noexcept
     {
         phase += step;
         if (phase >= 1.0)
             phase -= 1.0;
+        else if (phase < 0.0)
+            phase += 1.0;
         if (framesToEvaluation == 0)
         {
             now = { fastmath::sinTurns(phase), fastmath::cosTurns(phase) };
@@ -105,6 +140,30 @@ private:
     double phase = 0.0;
     LfoValues now { 0.0, 1.0 };
     std::int32_t framesToEvaluation = 0;
+};
+
+// The LFO of a product's rate control, in Hz: each frame the Lfo's phase moves on by rate / sr.
+class RateLfo
+{
+public:
+    // Phase 0 at the rate sr.
+    void prepare(double sampleRate) noexcept
+    {
+        rate = sampleRate;
+        steps.forget();
+        lfo.reset(0.0);
+    }
+
+    LfoValues advance(float hz) noexcept
+    {
+        lfo.retune(steps.get(hz, [this](float f) { return f / rate; }));
+        return lfo.advance();
+    }
+
+private:
+    double rate = 48000.0;
+    LastValueCache<float, double> steps;
+    Lfo lfo;
 };
 
 // Linear congruential noise: state <- state * 1664525 + 1013904223 (mod 2^32);

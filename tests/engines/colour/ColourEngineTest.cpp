@@ -16,7 +16,7 @@ constexpr float inf = std::numeric_limits<float>::infinity();
 
 // The products this engine runs, and those among them whose algorithms are built.
 const std::int32_t colourIds[] = { 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 49, 50, 51, 52, 53, 54 };
-const std::int32_t builtIds[] = { 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 49, 52, 53, 54 };
+const std::int32_t builtIds[] = { 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 49, 50, 51, 52, 53, 54 };
 
 void expectIdentical(const Stereo& a, const Stereo& b)
 {
@@ -192,25 +192,27 @@ TEST(ColourEngineFrame, NonFiniteInputSoundsLikeSilence)
     }
 }
 
-TEST(ColourEngineFrame, ProductsStillToComePassTheirInputThroughAtTheirLatency)
+// Every colour id runs its product; the stand-in serves ids of no colour row, and passes their input through.
+TEST(ColourEngineFrame, IdsOfNoColourProductPassTheirInputThrough)
 {
     const Stereo input = noise(3000, 0.8f);
-    for (const std::int32_t id : { 50, 51 })
+    for (const std::int32_t id : { 0, 40, -3 })
     {
         ColourEngine engine(id);
-        // A new rate brings a new latency, and the delay follows it.
         for (const double sampleRate : { 48000.0, 44100.0, 96000.0 })
         {
             SCOPED_TRACE(testing::Message() << "id " << id << " at " << sampleRate);
             engine.prepare(sampleRate, 512);
-            expectIdentical(render(engine, input, Values(id).data()), delayed(input, engine.latencySamples()));
+            EXPECT_EQ(engine.latencySamples(), 0);
+            expectIdentical(render(engine, input, Values(id).data()), input);
         }
     }
 }
 
 TEST(ColourEngineFrame, TailsEndInExactZerosWithoutPassingThroughSubnormals)
 {
-    Stereo input = noise(30000, 1.0f);
+    // Two seconds: the DC blockers' 5 Hz pole takes about a second and a half to ring down to 1e-20.
+    Stereo input = noise(96000, 1.0f);
     std::fill(input.left.begin() + 4000, input.left.end(), 0.0f);
     std::fill(input.right.begin() + 4000, input.right.end(), 0.0f);
     for (const std::int32_t id : builtIds)
@@ -285,6 +287,8 @@ TEST(ColourEngineFrame, PrepareStartsTheSignalAfreshButNotTheNoise)
     const Stereo hiss = render(mirkol, silence(2000), Values(23).set("noise", 1.0f).set("mix", 1.0f).data());
     duzazederu::colourprimitives::DcBlocker left;
     duzazederu::colourprimitives::DcBlocker right;
+    left.prepare(44100.0);
+    right.prepare(44100.0);
     for (std::size_t n = 0; n < hiss.left.size(); ++n)
     {
         ASSERT_EQ(hiss.left[n], left.process(reference.next() * 0.003f)) << "frame " << n;

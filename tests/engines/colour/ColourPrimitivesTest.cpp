@@ -13,20 +13,22 @@ namespace colourprimitives = duzazederu::colourprimitives;
 
 constexpr double pi = 3.14159265358979323846;
 
-// Steady-state gain of a filter for a sine of k cycles per 40000 samples: after 30000 samples to settle,
-// the output's projection on the sine and cosine over a whole number of cycles.
+// Steady-state gain of a filter for a sine at a whole number of hertz: after a second to settle, the output's
+// projection on the sine and cosine over two seconds.
 template <typename Filter>
-double sineGain(Filter filter, int cyclesPer40000)
+double sineGain(Filter filter, double frequency, double rate)
 {
-    const double f = cyclesPer40000 / 40000.0;
+    const double omega = 2.0 * pi * frequency / rate;
+    const auto settle = static_cast<int>(rate);
+    const auto window = static_cast<int>(2.0 * rate);
     std::complex<double> projection;
-    for (int n = 0; n < 70000; ++n)
+    for (int n = 0; n < settle + window; ++n)
     {
-        const float y = filter(static_cast<float>(std::sin(2.0 * pi * f * n)));
-        if (n >= 30000)
-            projection += static_cast<double>(y) * std::polar(1.0, -2.0 * pi * f * n);
+        const float y = filter(static_cast<float>(std::sin(omega * n)));
+        if (n >= settle)
+            projection += static_cast<double>(y) * std::polar(1.0, -omega * n);
     }
-    return 2.0 * std::abs(projection) / 40000.0;
+    return 2.0 * std::abs(projection) / window;
 }
 
 TEST(ColourPrimitives, CornersFromParametersAreRaisedTo5HzAndLimitedTo45PercentOfTheRate)
@@ -50,30 +52,42 @@ TEST(ColourPrimitives, DecibelGainIsTenToTheDecibelsOverTwenty)
     }
 }
 
-// H(z) = (1 - z^-1) / (1 - 0.995 z^-1): a zero at DC and a pole just inside it.
-TEST(ColourPrimitives, DcBlockerRemovesAnOffsetAndPassesAudio)
+// H(z) = (1 - z^-1) / (1 - p z^-1), p = exp(-2 pi 5 Hz / sr): a zero at DC and a pole just inside it.
+TEST(ColourPrimitives, DcBlockerRemovesAnOffsetAndPassesTheBassAtEveryRate)
 {
-    colourprimitives::DcBlocker step;
-    float previous = step.process(1.0f);
-    EXPECT_EQ(previous, 1.0f);
-    for (int n = 1; n < 50; ++n)
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
-        const float y = step.process(1.0f);
-        EXPECT_NEAR(y, 0.995f * previous, 1.0e-7f) << n;
-        previous = y;
-    }
-    for (int n = 0; n < 20000; ++n)
-        previous = step.process(1.0f);
-    EXPECT_EQ(previous, 0.0f) << "a constant input settles to an exact zero";
+        SCOPED_TRACE(testing::Message() << rate << " Hz");
+        const double pole = std::exp(-2.0 * pi * 5.0 / rate);
+        colourprimitives::DcBlocker step;
+        step.prepare(rate);
+        float previous = step.process(1.0f);
+        EXPECT_EQ(previous, 1.0f);
+        for (int n = 1; n < 50; ++n)
+        {
+            const float y = step.process(1.0f);
+            EXPECT_NEAR(y, pole * previous, 1.0e-6f) << n;
+            previous = y;
+        }
+        // A second and a half of the 5 Hz pole's decay takes an offset of 1 below 1e-20.
+        for (int n = 0; n < static_cast<int>(2.0 * rate); ++n)
+            previous = step.process(1.0f);
+        EXPECT_EQ(previous, 0.0f) << "a constant input settles to an exact zero";
 
-    // 20 Hz, 1 kHz and 19.2 kHz at 48 kHz, each riding on an offset of 0.5.
-    for (const int cycles : { 17, 834, 16001 })
-    {
-        colourprimitives::DcBlocker blocker;
-        const double gain = sineGain([&](float x) { return blocker.process(x + 0.5f); }, cycles);
-        const std::complex<double> z = std::polar(1.0, -2.0 * pi * cycles / 40000.0);
-        const double expected = std::abs((1.0 - z) / (1.0 - 0.995 * z));
-        EXPECT_NEAR(gain, expected, 1.0e-4) << cycles << " cycles";
+        // Sines riding on an offset of 0.5: 5 Hz at the corner, 30 Hz all but untouched, 1 kHz and 15 kHz at unity.
+        for (const double frequency : { 5.0, 30.0, 1000.0, 15000.0 })
+        {
+            colourprimitives::DcBlocker blocker;
+            blocker.prepare(rate);
+            const double gain = sineGain([&](float x) { return blocker.process(x + 0.5f); }, frequency, rate);
+            const double level = 20.0 * std::log10(gain);
+            if (frequency == 5.0)
+                EXPECT_NEAR(level, -3.0, 0.05) << "corner";
+            else if (frequency == 30.0)
+                EXPECT_NEAR(level, -0.12, 0.02) << "30 Hz";
+            else
+                EXPECT_NEAR(level, 0.0, 0.01) << frequency << " Hz";
+        }
     }
 }
 

@@ -155,11 +155,12 @@ inline std::complex<double> onePoleResponse(double c, double omega)
     return c / (1.0 - (1.0 - c) * std::polar(1.0, -omega));
 }
 
-// DC blocker (1 - z^-1) / (1 - 0.995 z^-1) at e^(i w n).
-inline std::complex<double> dcBlockerResponse(double omega)
+// DC blocker (1 - z^-1) / (1 - p z^-1) at e^(i w n), with its float pole p = exp(-2 pi 5 Hz / sr).
+inline std::complex<double> dcBlockerResponse(double omega, double sampleRate)
 {
+    const auto pole = static_cast<double>(static_cast<float>(std::exp(-2.0 * pi * 5.0 / sampleRate)));
     const std::complex<double> delay = std::polar(1.0, -omega);
-    return (1.0 - delay) / (1.0 - 0.995 * delay);
+    return (1.0 - delay) / (1.0 - pole * delay);
 }
 
 // The float coefficient of a colour one-pole at corner f: 1 - exp(-2 pi min(f, 0.45 sr) / sr).

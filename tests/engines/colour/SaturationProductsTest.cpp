@@ -50,24 +50,52 @@ TEST(ColourSaturation, SilenceStaysExactlySilentWhateverTheAsymmetry)
     }
 }
 
-// An asymmetric curve turns a sine into a waveform with an offset; the DC blocker takes it out.
+constexpr double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
+
+// An asymmetric curve turns a sine into a waveform with an offset; the DC blocker takes it out at any rate.
 TEST(ColourSaturation, TheDcBlockerLeavesNoOffsetBehindAnAsymmetricCurve)
 {
-    for (const Setting& s : extremeSettings())
-    {
-        if (s.id == 30)
-            continue; // no waveshaper and no DC blocker
-        SCOPED_TRACE(s.name);
-        const Stereo out = renderProduct(s.id, sine(96000, 100.0, 0.8), s.values);
-        double sum = 0.0;
-        double squares = 0.0;
-        for (std::size_t n = 48000; n < out.left.size(); ++n)
+    for (const double rate : rates)
+        for (const Setting& s : extremeSettings())
         {
-            sum += out.left[n];
-            squares += static_cast<double>(out.left[n]) * out.left[n];
+            if (s.id == 30)
+                continue; // no waveshaper and no DC blocker
+            SCOPED_TRACE(testing::Message() << s.name << " at " << rate);
+            const auto second = static_cast<std::size_t>(rate);
+            const Stereo out = renderProduct(s.id, sine(2 * second, 100.0, 0.8, rate), s.values, rate);
+            double sum = 0.0;
+            double squares = 0.0;
+            for (std::size_t n = second; n < out.left.size(); ++n)
+            {
+                sum += out.left[n];
+                squares += static_cast<double>(out.left[n]) * out.left[n];
+            }
+            const auto count = static_cast<double>(second);
+            EXPECT_LT(std::fabs(sum / count), 1.0e-3 * std::sqrt(squares / count));
         }
-        const double count = 48000.0;
-        EXPECT_LT(std::fabs(sum / count), 1.0e-3 * std::sqrt(squares / count));
-    }
+}
+
+// The DC blocker's corner sits at 5 Hz whatever the rate: a 30 Hz bass note loses a tenth of a decibel.
+TEST(ColourSaturation, TheBassPassesAtEveryRate)
+{
+    struct Case
+    {
+        std::string name;
+        std::int32_t id;
+        Values values;
+        double slope; // the curve's small-signal gain
+    };
+    const Case cases[] = {
+        { "Drestan neutral", 24, Values(24).set("drive", 0.0f).set("bias", 0.0f).set("tone", 0.0f), 1.0 },
+        { "Ethvane without head bump", 22, Values(22).set("bump", 0.0f).set("air", 0.0f), std::sqrt(amplitudeOf(3.0)) },
+    };
+    for (const double rate : rates)
+        for (const Case& c : cases)
+        {
+            const auto second = static_cast<std::size_t>(rate);
+            const Stereo out = renderProduct(c.id, sine(2 * second, 30.0, 0.01, rate), c.values, rate);
+            const double loss = 20.0 * std::log10(sineAmplitude(out.left, 30.0, second, second, rate) / 0.01 / c.slope);
+            EXPECT_NEAR(loss, -0.12, 0.05) << c.name << " at " << rate;
+        }
 }
 } // namespace

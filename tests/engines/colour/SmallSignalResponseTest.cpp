@@ -172,13 +172,14 @@ TEST(ColourSmallSignal, GainIsTheCurvesSlopeThroughTheProductsFilters)
     for (const Case& c : cases())
     {
         SCOPED_TRACE(c.name);
-        const std::size_t settle = 9600;
+        // A second to settle: the DC blocker's 5 Hz pole rings for a while after the sine starts.
+        const std::size_t settle = 48000;
         const std::size_t window = 48000;
         const Stereo out = renderProduct(c.id, sine(settle + window, c.frequency, c.amplitude), c.values);
         const double omega = 2.0 * pi * c.frequency / rate;
         std::complex<double> expected = c.response(omega);
         if (c.shaped)
-            expected *= oversamplerResponse(omega, shaperCoefficient) * dcBlockerResponse(omega);
+            expected *= oversamplerResponse(omega, shaperCoefficient) * dcBlockerResponse(omega, rate);
         const double measured = sineAmplitude(out.left, c.frequency, settle, window) / c.amplitude;
         EXPECT_NEAR(measured, std::abs(expected), 1.0e-3 * std::abs(expected));
         EXPECT_EQ(out.left, out.right);

@@ -177,6 +177,22 @@ TEST(FastMathFloat, StaysWithinItsStatedErrorOverEachDomain)
         EXPECT_LE(largestUlps(c, 997), c.boundUlps) << c.name;
 }
 
+// The float sine is measured by its absolute error: it crosses zero, where units in the last place mean nothing.
+TEST(FastMathFloat, SineOfTurnsIsWithinItsAbsoluteBound)
+{
+    double worst = 0.0;
+    for (int k = -400000; k <= 400000; ++k)
+    {
+        const float turns = static_cast<float>(k) * 1.0e-5f;
+        const double exact = std::sin(2.0 * 3.14159265358979323846 * static_cast<double>(turns));
+        worst = std::max(worst, std::fabs(fastmath::lanes::sinTurns(turns) - exact));
+    }
+    EXPECT_LE(worst, 3.0e-7);
+    EXPECT_EQ(fastmath::lanes::sinTurns(0.0f), 0.0f);
+    EXPECT_EQ(fastmath::lanes::sinTurns(3.0f), 0.0f);
+    EXPECT_EQ(fastmath::lanes::sinTurns(-0.3f), -fastmath::lanes::sinTurns(0.3f));
+}
+
 TEST(FastMathFloat, PlainAndLaneTanhAgreeBitForBit)
 {
     for (float x = -12.0f; x <= 12.0f; x += 0.000377f)

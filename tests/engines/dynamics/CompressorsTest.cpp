@@ -301,6 +301,28 @@ TEST(Marvisk, WarmthIsATanhCurve)
     }
 }
 
+TEST(Marvisk, TheWarmthStageKeepsTheTopOctaveAtEveryRate)
+{
+    // A quiet tone far below the threshold, warmth 0: the stage is the smoother alone. Tones are made and
+    // measured at the test's rate with their frequencies scaled, so they stand for f at the engine's rate.
+    const Values values = settings(marviskId, { { "drive", 0.0f }, { "threshold", 0.0f }, { "warmth", 0.0f } });
+    for (const double engineRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        const auto levelAt = [&](double hz) {
+            DynamicsEngine engine(marviskId);
+            engine.prepare(engineRate, 512);
+            const double asTested = hz * rate / engineRate;
+            const Rendered out = render(engine, sine(gainOf(-40.0), asTested, second / 4), values);
+            return decibelsOf(toneAmplitude(out.left, second / 8, second / 4, asTested) / gainOf(-40.0));
+        };
+        const double reference = levelAt(1000.0);
+        SCOPED_TRACE(engineRate);
+        EXPECT_GT(levelAt(10000.0) - reference, -0.2);
+        EXPECT_GT(levelAt(15000.0) - reference, -0.35);
+        EXPECT_GT(levelAt(20000.0) - reference, -0.6);
+    }
+}
+
 TEST(Marvisk, AttackTimeSetsThePaceOfTheReduction)
 {
     // The mean square and the reduction state both rise with the attack time.

@@ -25,7 +25,8 @@ using duzazederu::InstrumentEngine;
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
-const std::int32_t synthesiserIds[] = { tamraskId, ulvennaId, varniskId, wistrelId };
+const std::int32_t synthesiserIds[] = { tamraskId, ulvennaId, varniskId, wistrelId,
+                                        xandrioId, yelvardId, zenvaskId, abrivoId };
 
 std::array<float, duzazederu::maxParameters> defaultValues(std::int32_t catalogId)
 {
@@ -141,12 +142,18 @@ TEST_P(SynthesiserContract, SilentWithoutNotesAndAfterTheTail)
     for (const float x : player.render(4800).left)
         ASSERT_EQ(x, 0.0f);
 
-    player.set("release", 0.01f);
+    // A short release, or for the drum kit the shortest hit, 0.1 s.
+    if (GetParam() == zenvaskId)
+        player.set("decay", 0.01f).set("tail", 0.05f);
+    else
+        player.set("release", 0.01f);
     player->noteOn(60, 1.0f);
     player->noteOn(67, 1.0f);
+    player->noteOn(38, 1.0f);
+    player->noteOn(49, 1.0f);
     player.render(4800);
-    player->noteOff(60);
-    player->noteOff(67);
+    for (const std::int32_t note : { 60, 67, 38, 49 })
+        player->noteOff(note);
     // The release, then the output smoother of the FM voice, which decays into exact zero in float.
     player.render(9600);
     const Stereo after = player.render(4800);
@@ -318,10 +325,53 @@ INSTANTIATE_TEST_SUITE_P(Synthesisers, SynthesiserContract, testing::ValuesIn(sy
     return std::string(duzazederu::buildInstrumentDescriptor(info.param).name);
 });
 
-// Products without parameters (ids above 62) and the four not yet voiced (59 to 62) stay silent.
+// Keys, organ, drums and bass at the lowest and highest rates, every control at one end of its range: a held
+// chord stays finite and bounded, and with every control at its minimum, the shortest release or hit, the
+// product is silent again a second after the keys are let go.
+TEST(KeysAndBassExtremes, FiniteBoundedAndSilentAfterTheTailAtEveryRate)
+{
+    for (const std::int32_t id : { xandrioId, yelvardId, zenvaskId, abrivoId })
+    {
+        const duzazederu::ProductDescriptor d = duzazederu::buildInstrumentDescriptor(id);
+        for (const double sampleRate : { 8000.0, 22050.0, 192000.0 })
+        {
+            for (const bool highest : { false, true })
+            {
+                SCOPED_TRACE(std::string(d.name) + ", " + std::to_string(sampleRate) + " Hz, "
+                             + (highest ? "maxima" : "minima"));
+                Player player(id, sampleRate);
+                for (int i = 0; i < d.parameterCount; ++i)
+                    player.set(d.parameters[i].id, highest ? d.parameters[i].maximum : d.parameters[i].minimum);
+                player->setPitchBend(highest ? 48.0 : -48.0);
+                for (std::int32_t note = 0; note < 128; note += 7)
+                    player->noteOn(note, 1.0f);
+                const auto frames = static_cast<std::size_t>(sampleRate);
+                const Stereo held = player.render(frames);
+                for (std::size_t n = 0; n < frames; ++n)
+                {
+                    ASSERT_TRUE(std::isfinite(held.left[n]) && std::isfinite(held.right[n])) << n;
+                    ASSERT_LT(std::max(std::fabs(held.left[n]), std::fabs(held.right[n])), 16.0f * 2.0f) << n;
+                }
+                if (highest)
+                    continue;
+                for (std::int32_t note = 0; note < 128; note += 7)
+                    player->noteOff(note);
+                player.render(frames);
+                const Stereo after = player.render(frames / 10);
+                for (std::size_t n = 0; n < after.left.size(); ++n)
+                {
+                    ASSERT_EQ(after.left[n], 0.0f) << n;
+                    ASSERT_EQ(after.right[n], 0.0f) << n;
+                }
+            }
+        }
+    }
+}
+
+// Products without parameters (ids above 62) stay silent.
 TEST(InstrumentSilentProducts, PlayNothingWhateverNotesArrive)
 {
-    for (const std::int32_t id : { 59, 60, 61, 62, 63, 100 })
+    for (const std::int32_t id : { 63, 100 })
     {
         Player player(id);
         for (std::int32_t note = 36; note < 60; ++note)

@@ -24,6 +24,9 @@ constexpr std::int32_t tamraskId = duzazederu::instrument::Tamrask::catalogId;
 constexpr std::int32_t ulvennaId = duzazederu::instrument::Ulvenna::catalogId;
 constexpr std::int32_t varniskId = duzazederu::instrument::Varnisk::catalogId;
 constexpr std::int32_t wistrelId = duzazederu::instrument::Wistrel::catalogId;
+constexpr std::int32_t xandrioId = duzazederu::instrument::Xandrio::catalogId;
+constexpr std::int32_t yelvardId = duzazederu::instrument::Yelvard::catalogId;
+constexpr std::int32_t zenvaskId = duzazederu::instrument::Zenvask::catalogId;
 constexpr std::int32_t abrivoId = duzazederu::instrument::Abrivo::catalogId;
 
 struct Stereo

@@ -93,4 +93,44 @@ INSTANTIATE_TEST_SUITE_P(Synthesisers, HeldNotePitch, testing::Values(tamraskId,
                          [](const testing::TestParamInfo<std::int32_t>& info) {
     return std::string(duzazederu::buildInstrumentDescriptor(info.param).name);
 });
+
+// The products whose voice reduces to one sine at the note, held at full sustain and measured over the second
+// half of a two-second note: the piano's fundamental mode alone without drive or tremolo, the bass without its
+// drop, click and drive.
+const std::int32_t plainSineNotes[] = { 28, 45, 69, 96 };
+
+Player plainSine(std::int32_t catalogId)
+{
+    Player player(catalogId);
+    player.set("sustain", 1.0f).set("drive", 0.0f);
+    if (catalogId == xandrioId)
+        player.set("tine", 0.0f).set("tremdepth", 0.0f).set("decay", 12.0f);
+    else
+        player.set("drop", 0.0f).set("click", 0.0f);
+    return player;
+}
+
+class PlainSinePitch : public testing::TestWithParam<std::int32_t>
+{
+};
+
+TEST_P(PlainSinePitch, NotesPlayAtTheirEqualTemperedFrequencies)
+{
+    for (const std::int32_t note : plainSineNotes)
+    {
+        SCOPED_TRACE("note " + std::to_string(note));
+        Player player = plainSine(GetParam());
+        player->noteOn(note, 0.8f);
+        const Stereo out = player.render(96000);
+        const double expected = equalTempered(note);
+        const double measured = zeroCrossingFrequency(slice(out.left, 48000, 96000), rate);
+        EXPECT_NEAR(measured / expected, 1.0, 2.0e-5)
+            << "measured " << measured << " Hz, expected " << expected << " Hz";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeysAndBass, PlainSinePitch, testing::Values(xandrioId, abrivoId),
+                         [](const testing::TestParamInfo<std::int32_t>& info) {
+    return std::string(duzazederu::buildInstrumentDescriptor(info.param).name);
+});
 } // namespace

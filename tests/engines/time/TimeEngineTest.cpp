@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace
@@ -134,42 +136,40 @@ TEST(TimeEngineFrame, PrepareSilencesPendingEchoesAndReusesLineStorage)
     expectIdentical(after, silence(5000));
 }
 
-// The modulation and stereo products, ids 41 to 48, answer with the guarded input, late by the latency their
-// row reports (Morvast's 12 ms and Solvirk's 64 samples): at any mix, dry and wet are the same late pair.
-TEST(TimeEngineFrame, ProductsAwaitingTheirAlgorithmAnswerWithTheGuardedInputAtTheirLatency)
+// Spans of any length, each with its own control values, sound exactly like their frames handed over one at a
+// time with the same values: the products that work out their modulation ahead in batches size them so that
+// how the frames are split into spans never shows.
+TEST(TimeEngineFrame, SpansSoundLikeTheirFramesOneAtATime)
 {
-    struct Case
+    for (const std::int32_t id : { 41, 42, 43, 44, 45, 46, 47, 48 })
     {
-        std::int32_t id;
-        std::size_t latency;
-    };
-    const Case cases[] = { { 41, 0 }, { 42, 576 }, { 43, 0 }, { 44, 0 }, { 45, 0 }, { 46, 0 }, { 47, 0 }, { 48, 64 } };
-
-    std::array<float, duzazederu::maxParameters> fullMix {};
-    fullMix.fill(1.0f);
-    Stereo input = noiseBurst(1000, 1000);
-    input.left[3] = nan;
-    input.right[5] = -inf;
-    Stereo guarded = input;
-    guarded.left[3] = 0.0f;
-    guarded.right[5] = 0.0f;
-
-    for (const Case& c : cases)
-    {
-        Stereo expected = silence(input.left.size());
-        for (std::size_t n = c.latency; n < expected.left.size(); ++n)
+        SCOPED_TRACE(testing::Message() << "id " << id);
+        const duzazederu::ProductDescriptor descriptor = duzazederu::buildProductDescriptor(id);
+        std::mt19937 random(static_cast<std::uint32_t>(id));
+        const Stereo input = noiseBurst(20000, 20000);
+        Stereo spans = input;
+        Stereo frames = input;
+        TimeEngine byspan(id);
+        TimeEngine byframe(id);
+        byspan.prepare(48000.0, 512);
+        byframe.prepare(48000.0, 512);
+        for (std::size_t begin = 0; begin < input.left.size();)
         {
-            expected.left[n] = guarded.left[n - c.latency];
-            expected.right[n] = guarded.right[n - c.latency];
+            const std::size_t length = std::min<std::size_t>(std::uniform_int_distribution<std::size_t>(1, 100)(random),
+                                                             input.left.size() - begin);
+            // Every control somewhere in its range, new for each span.
+            Settings settings(id);
+            for (int i = 0; i < descriptor.parameterCount; ++i)
+                settings.set(descriptor.parameters[i].id,
+                             std::uniform_real_distribution<float>(descriptor.parameters[i].minimum,
+                                                                   descriptor.parameters[i].maximum)(random));
+            byspan.processBlock(&spans.left[begin], &spans.right[begin], static_cast<std::int32_t>(length),
+                                settings.values());
+            for (std::size_t n = begin; n < begin + length; ++n)
+                byframe.processBlock(&frames.left[n], &frames.right[n], 1, settings.values());
+            begin += length;
         }
-        for (const float* values : { static_cast<const float*>(fullMix.data()), static_cast<const float*>(nullptr) })
-        {
-            TimeEngine engine(c.id);
-            engine.prepare(48000.0, 64);
-            SCOPED_TRACE(c.id);
-            EXPECT_EQ(engine.latencySamples(), static_cast<std::int32_t>(c.latency));
-            expectIdentical(render(engine, input, values), expected);
-        }
+        expectIdentical(spans, frames);
     }
 }
 

@@ -53,4 +53,33 @@ TEST(TimeStability, ReverbsAndEchoesStayBoundedThroughAMinuteOfLoudNoiseAtMaximu
         EXPECT_LT(lastTenSeconds, 1.1 * secondTenSeconds) << "the level has settled, not grown";
     }
 }
+
+// Two seconds of noise peaking at 4 through every modulation and stereo product with every control at its
+// minimum, at its default and at its maximum, at the lowest, a common and the highest rate: the output stays
+// finite and within reach of the input (the loudest, the rotor at full horn balance, doubles it).
+TEST(TimeStability, ModulationProductsStayFiniteAndBoundedAtEveryControlExtremeAndRate)
+{
+    for (const std::int32_t id : { 41, 42, 43, 44, 45, 46, 47, 48 })
+        for (const double rate : { 8000.0, 44100.0, 384000.0 })
+            for (const int extreme : { -1, 0, 1 })
+            {
+                SCOPED_TRACE(testing::Message() << "id " << id << " at " << rate << " Hz, controls " << extreme);
+                const duzazederu::ProductDescriptor descriptor = duzazederu::buildProductDescriptor(id);
+                Settings settings(id);
+                for (int i = 0; i < descriptor.parameterCount && extreme != 0; ++i)
+                    settings.set(descriptor.parameters[i].id,
+                                 extreme < 0 ? descriptor.parameters[i].minimum : descriptor.parameters[i].maximum);
+                TimeEngine engine(id);
+                engine.prepare(rate, 512);
+                const Stereo out = render(
+                    engine,
+                    noiseBurst(static_cast<std::size_t>(2.0 * rate), static_cast<std::size_t>(2.0 * rate), 5, 4.0f),
+                    settings);
+                for (std::size_t n = 0; n < out.left.size(); ++n)
+                {
+                    ASSERT_TRUE(std::isfinite(out.left[n]) && std::isfinite(out.right[n])) << "frame " << n;
+                    ASSERT_LT(std::max(std::fabs(out.left[n]), std::fabs(out.right[n])), 100.0f) << "frame " << n;
+                }
+            }
+}
 } // namespace

@@ -273,6 +273,32 @@ TEST_F(HostedVeskaro, SavedStateRestoresInAFreshInstance)
     }
 }
 
+TEST_F(HostedVeskaro, RandomSettingsComeBackThroughTheSavedState)
+{
+    juce::Random random(23);
+    for (int round = 0; round < 5; ++round)
+    {
+        for (auto* parameter : plugin->getParameters())
+            parameter->setValue(random.nextFloat());
+        juce::MemoryBlock state;
+        plugin->getStateInformation(state);
+
+        juce::String error;
+        const auto fresh = format.createInstanceFromDescription(description, sampleRate, blockSize, error);
+        ASSERT_NE(fresh, nullptr) << error;
+        fresh->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        // The plug-in holds each value on its 0.001 grid: the host reads back that value, and saving again
+        // gives the very same state.
+        for (int i = 0; i < plugin->getParameters().size(); ++i)
+            EXPECT_EQ(fresh->getParameters()[i]->getCurrentValueAsText(),
+                      plugin->getParameters()[i]->getCurrentValueAsText())
+                << plugin->getParameters()[i]->getName(64);
+        juce::MemoryBlock again;
+        fresh->getStateInformation(again);
+        EXPECT_EQ(again, state);
+    }
+}
+
 TEST_F(HostedVeskaro, OutputStaysFiniteUnderNonFiniteInputAndFullFeedback)
 {
     set("Time L", 1.0);

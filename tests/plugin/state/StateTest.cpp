@@ -65,6 +65,33 @@ TEST(State, VeskaroRestoresEverySettingAndBypass)
     EXPECT_EQ(stateOf(*other), before);
 }
 
+// Whatever a host has set, a saved session brings back: every product, every parameter at a random value (and
+// bypass on), restored into a fresh instance, reads back exactly, in real units and normalised.
+TEST(State, EveryProductRestoresEveryParameterExactly)
+{
+    juce::Random random(14);
+    for (const auto& product : duzazederu::catalog::products)
+    {
+        auto saved = makeProcessor(product.id);
+        for (auto* parameter : saved->getParameters())
+            parameter->setValueNotifyingHost(random.nextFloat());
+        saved->getBypassParameter()->setValueNotifyingHost(1.0f);
+
+        auto restored = makeProcessor(product.id);
+        restore(*restored, stateOf(*saved));
+        const auto& before = saved->getParameters();
+        const auto& after = restored->getParameters();
+        ASSERT_EQ(before.size(), after.size());
+        for (int i = 0; i < before.size(); ++i)
+        {
+            const auto* id = dynamic_cast<juce::AudioProcessorParameterWithID*>(before[i]);
+            SCOPED_TRACE(std::string(product.name) + " " + id->paramID.toStdString());
+            EXPECT_EQ(after[i]->getValue(), before[i]->getValue());
+            EXPECT_EQ(raw(*restored, id->paramID.toRawUTF8()), raw(*saved, id->paramID.toRawUTF8()));
+        }
+    }
+}
+
 TEST(State, CarriesTheProductAndOnlyTheCabinetCarriesAResponse)
 {
     auto processor = makeProcessor(38);

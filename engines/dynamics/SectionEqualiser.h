@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ChainResponse.h"
+#include "Chunks.h"
+#include "ControlCaches.h"
+#include "Decibels.h"
+#include "ProductFrame.h"
+#include "SectionChain.h"
+
+#include <array>
+#include <cstddef>
+
+// The frame of an equaliser that is a chain of stereo sections, an output gain and a mix:
+// wet = g(output dB) chain(dry), out = dry + (wet - dry) mix. The product names its chain and levels:
+//   static std::array<BiquadRequest, sectionCount> sections(const float* p, double sampleRate) noexcept;
+//   static ChainLevels levels(const float* p) noexcept;
+// The engine and the spectrum view's response both design from them.
+namespace duzazederu::dynamics
+{
+struct ChainLevels
+{
+    float outputDb;
+    float mix;
+};
+
+template <typename Product, std::size_t sectionCount>
+class SectionEqualiser
+{
+public:
+    void prepare(double sampleRate) noexcept
+    {
+        rate = sampleRate;
+        chain = {};
+    }
+
+    void process(const float* p, Span span) noexcept
+    {
+        chain.design(Product::sections(p, rate));
+        const ChainLevels levels = Product::levels(p);
+        const float gain = outputGains.at(levels.outputDb);
+        for (const Span chunk : chunksOf(span))
+        {
+            const auto n = static_cast<std::size_t>(chunk.frames);
+            const DryChunk dry(chunk);
+            Chunk wetL = dry.left;
+            Chunk wetR = dry.right;
+            chain.process(wetL, wetR, n);
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                chunk.left[i] = mixed(dry.left[i], wetL[i] * gain, levels.mix);
+                chunk.right[i] = mixed(dry.right[i], wetR[i] * gain, levels.mix);
+            }
+        }
+    }
+
+    static ResponseCurves response(const float* p, double sampleRate, const BandGains&) noexcept
+    {
+        const ChainLevels levels = Product::levels(p);
+        return { { chainResponse(Product::sections(p, sampleRate), sampleRate, decibelsToGain(levels.outputDb),
+                                 levels.mix) },
+                 1 };
+    }
+
+    const Meters& meters() const noexcept { return silent; }
+
+private:
+    double rate = fallbackRate;
+    SectionChain<sectionCount> chain;
+    DecibelGainCache outputGains;
+    Meters silent;
+};
+} // namespace duzazederu::dynamics

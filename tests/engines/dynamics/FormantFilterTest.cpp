@@ -1,0 +1,147 @@
+// Jorlex (catalog id 20): with the LFO stopped, the response to an impulse peaks at the formants of the vowel
+// set, weighted 1.0, 0.7 and 0.4; shift moves every formant; positions between vowels glide in log frequency.
+#include "DynamicsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace dynamicstest;
+
+constexpr std::int32_t jorlexId = 20;
+
+struct Peak
+{
+    double frequency;
+    double magnitude;
+};
+
+// At the top Q the resonators barely overlap, so each peak sits within 1 % of its centre and a few hundredths
+// of its weight; at lower Q neighbouring formants pull on each other.
+// The three strongest peaks of the magnitude response measured from the impulse response, in order of
+// frequency: a log grid of 0.05 % steps from 150 Hz to 8 kHz.
+std::vector<Peak> strongestPeaks(const Values& values)
+{
+    DynamicsEngine engine(jorlexId);
+    engine.prepare(rate, 512);
+    Signal impulse(4800, 0.0f);
+    impulse[0] = 1.0f;
+    const Rendered out = render(engine, impulse, values);
+    std::vector<Peak> grid;
+    for (double f = 150.0; f < 8000.0; f *= 1.0005)
+    {
+        std::complex<double> h = 0.0;
+        const std::complex<double> step = std::polar(1.0, -2.0 * pi * f / rate);
+        std::complex<double> z = 1.0;
+        for (const float x : out.left)
+        {
+            h += static_cast<double>(x) * z;
+            z *= step;
+        }
+        grid.push_back({ f, std::abs(h) });
+    }
+    std::vector<Peak> peaks;
+    for (std::size_t i = 1; i + 1 < grid.size(); ++i)
+        if (grid[i].magnitude > grid[i - 1].magnitude && grid[i].magnitude >= grid[i + 1].magnitude)
+            peaks.push_back(grid[i]);
+    std::sort(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) { return a.magnitude > b.magnitude; });
+    peaks.resize(std::min<std::size_t>(peaks.size(), 3));
+    std::sort(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) { return a.frequency < b.frequency; });
+    return peaks;
+}
+
+constexpr std::array<std::array<double, 3>, 5> vowelFormants { { { 800.0, 1150.0, 2900.0 },
+                                                                 { 400.0, 1700.0, 2600.0 },
+                                                                 { 300.0, 2200.0, 3000.0 },
+                                                                 { 500.0, 800.0, 2600.0 },
+                                                                 { 350.0, 650.0, 2400.0 } } };
+constexpr std::array<double, 3> weights { 1.0, 0.7, 0.4 };
+
+void expectFormants(const Values& values, const std::array<double, 3>& centres)
+{
+    const std::vector<Peak> peaks = strongestPeaks(values);
+    ASSERT_EQ(peaks.size(), 3u);
+    for (std::size_t n = 0; n < 3; ++n)
+    {
+        EXPECT_NEAR(peaks[n].frequency, centres[n], centres[n] * 0.01) << "formant " << n + 1;
+        EXPECT_NEAR(peaks[n].magnitude, weights[n], 0.03) << "formant " << n + 1;
+    }
+}
+
+TEST(Jorlex, EachVowelPeaksAtItsFormantsWithTheirWeights)
+{
+    for (std::size_t v = 0; v < vowelFormants.size(); ++v)
+        for (const float q : { 15.0f })
+        {
+            SCOPED_TRACE("vowel " + std::to_string(v) + ", Q " + std::to_string(q));
+            // The LFO stopped two ways: no depth, and no rate (its phase stays at 0, where the sine is 0).
+            expectFormants(
+                settings(jorlexId, { { "vowel", static_cast<float>(v) }, { "depth", 0.0f }, { "resonance", q } }),
+                vowelFormants[v]);
+            expectFormants(
+                settings(
+                    jorlexId,
+                    { { "vowel", static_cast<float>(v) }, { "rate", 0.0f }, { "depth", 2.0f }, { "resonance", q } }),
+                vowelFormants[v]);
+        }
+}
+
+TEST(Jorlex, ShiftAndMorphMoveTheFormants)
+{
+    struct Case
+    {
+        float vowel;
+        float morph;
+        float shift;
+        std::array<double, 3> centres;
+    };
+    const auto between = [](double a, double b) { return std::sqrt(a * b); };
+    for (const Case& c :
+         { Case { 1.0f, 0.0f, 12.0f, { 800.0, 3400.0, 5200.0 } }, Case { 4.0f, 0.0f, -12.0f, { 175.0, 325.0, 1200.0 } },
+           Case { 2.5f, 0.0f, 0.0f, { between(300, 500), between(2200, 800), between(3000, 2600) } },
+           Case { 1.0f, 1.0f, 0.0f, vowelFormants[2] }, Case { 0.0f, -1.0f, 0.0f, vowelFormants[0] },
+           Case { 4.0f, 1.0f, 0.0f, vowelFormants[4] } })
+    {
+        SCOPED_TRACE("vowel " + std::to_string(c.vowel) + ", morph " + std::to_string(c.morph) + ", shift "
+                     + std::to_string(c.shift));
+        std::array<double, 3> sorted = c.centres;
+        std::sort(sorted.begin(), sorted.end());
+        const std::vector<Peak> peaks = strongestPeaks(settings(jorlexId, { { "vowel", c.vowel },
+                                                                            { "morph", c.morph },
+                                                                            { "shift", c.shift },
+                                                                            { "depth", 0.0f },
+                                                                            { "resonance", 15.0f } }));
+        ASSERT_EQ(peaks.size(), 3u);
+        for (std::size_t n = 0; n < 3; ++n)
+            EXPECT_NEAR(peaks[n].frequency, sorted[n], sorted[n] * 0.01);
+    }
+}
+
+TEST(Jorlex, TheLfoSweepsTheFormantsAndRestsOnTheEndVowels)
+{
+    // Depth 2 around vowel 0 at 1 Hz: the first formant glides down to vowel 2's 300 Hz at the top of the cycle
+    // and holds vowel 0's 800 Hz through the negative half. A 300 Hz tone is loud only near the top.
+    const Values values =
+        settings(jorlexId, { { "vowel", 0.0f }, { "rate", 1.0f }, { "depth", 2.0f }, { "resonance", 15.0f } });
+    DynamicsEngine engine(jorlexId);
+    engine.prepare(rate, 512);
+    const auto period = static_cast<std::size_t>(rate);
+    const Rendered out = render(engine, sine(0.1, 300.0, 2 * period), values);
+    const std::size_t window = 960;
+    const auto levelAround = [&](double cycleFraction) {
+        const auto centre = period + static_cast<std::size_t>(cycleFraction * static_cast<double>(period));
+        return toneAmplitude(out.left, centre - window / 2, centre + window / 2, 300.0);
+    };
+    EXPECT_GT(levelAround(0.25), 0.09);
+    EXPECT_LT(levelAround(0.75), 0.01);
+    EXPECT_NEAR(levelAround(0.6), levelAround(0.9), 1e-4);
+}
+} // namespace
