@@ -96,7 +96,7 @@ ResponseConvolution::Taps ResponseConvolution::shiftedTaps(const std::vector<flo
     taps.length = (reversed.size() + laneCount - 1 + block - 1) / block * block;
     // Eight copies of `length` floats fill `length` groups of eight.
     taps.groups.assign(taps.length, Group {});
-    float* copies = taps.groups.data()->lane;
+    float* copies = floatsOf(taps.groups);
     for (std::size_t s = 0; s < laneCount; ++s)
         std::copy(reversed.begin(), reversed.end() - 1, copies + s * taps.length + s);
     return taps;
@@ -146,8 +146,8 @@ StereoPair ResponseConvolution::process(StereoPair x) noexcept
             v = { from.left + (v.left - from.left) * w, from.right + (v.right - from.right) * w };
         }
     }
-    float* l = left.data()->lane;
-    float* r = right.data()->lane;
+    float* l = floatsOf(left);
+    float* r = floatsOf(right);
     l[newest] = x.left;
     l[newest + longest] = x.left;
     r[newest] = x.right;
@@ -169,8 +169,8 @@ StereoPair ResponseConvolution::convolve(const Taps& taps, StereoPair x) const n
     const std::size_t first = newest + longest + 1 - taps.responseLength;
     const std::size_t shift = first % laneCount;
     const std::size_t start = first - shift;
-    const StereoPair older = dotProduct(taps.groups.data()->lane + shift * taps.length, left.data()->lane + start,
-                                        right.data()->lane + start, taps.length);
+    const StereoPair older = dotProduct(floatsOf(taps.groups) + shift * taps.length, floatsOf(left) + start,
+                                        floatsOf(right) + start, taps.length);
     return { older.left + taps.newest * x.left, older.right + taps.newest * x.right };
 }
 } // namespace duzazederu

@@ -49,6 +49,13 @@ private:
     {
         float lane[8];
     };
+    static_assert(sizeof(Group) == 8 * sizeof(float), "groups follow each other without gaps");
+    // The floats of a run of groups, one after another: the storage seen as the one float array it is.
+    static float* floatsOf(std::vector<Group>& groups) noexcept { return reinterpret_cast<float*>(groups.data()); }
+    static const float* floatsOf(const std::vector<Group>& groups) noexcept
+    {
+        return reinterpret_cast<const float*>(groups.data());
+    }
 
     // The response back to front, eight times, each copy `length` long and shifted one sample further, with h[0]
     // taken out and kept apart.
