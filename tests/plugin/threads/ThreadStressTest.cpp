@@ -44,7 +44,15 @@ float renderAlongside(Processor& processor, const std::function<void()>& otherTh
                 buffer.setSample(c, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
         if (processor.traits.midiInput && ++note % 20 == 0)
             midi.addEvent(juce::MidiMessage::noteOn(1, 48 + note % 24, 0.8f), 0);
-        processor.processBlock(buffer, midi);
+        // As JUCE's plug-in wrappers do: the block runs under the callback lock, and a suspended processor
+        // plays silence.
+        {
+            const juce::ScopedLock lock(processor.getCallbackLock());
+            if (processor.isSuspended())
+                buffer.clear();
+            else
+                processor.processBlock(buffer, midi);
+        }
         midi.clear();
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
