@@ -16,6 +16,8 @@ namespace
 {
 constexpr float threshold = -18.0f;
 constexpr float deepestReduction = 72.0f;
+// How far a transient may come out above the static curve.
+constexpr float overshootAllowance = 3.0f;
 constexpr float ironDrive = 1.8f;
 
 // y blended towards tanh(1.8 y) / 1.8 by amount, in float.
@@ -31,18 +33,26 @@ HALVO_INLINE_INTO_EACH_BUILD float iron(float y, float amount) noexcept
 // keeps the frame-to-frame loop through the detector short. Below the threshold nothing depends on the level,
 // so levelDb's floor at -240 dB has nothing to do (the log2 of 0 reads -127). The logarithm and the power
 // come from tables, whose lookups run beside the loop's arithmetic.
+// The floor the driven input's peak sets works the same way, with the static curve's slope 1 - 1/ratio.
 struct Tovrel::Detector
 {
     float drive;
     float attack;
     float release;
+    // The held input peak falls ratio times as fast in dB as the level follower, so that after a loud passage
+    // the floor stays under the follower's own release instead of holding the reduction.
+    float inputRelease;
     double slope;
+    double curveSlope;
 
-    double reductionOctaves(float level) const noexcept
+    double reductionOctaves(float level, float inputPeak) const noexcept
     {
         constexpr double thresholdOctaves = threshold * octavesPerDecibel;
         constexpr double deepestOctaves = deepestReduction * octavesPerDecibel;
-        return std::max(std::min((thresholdOctaves - fastmath::tabled::log2(level)) * slope, 0.0), -deepestOctaves);
+        constexpr double allowanceOctaves = overshootAllowance * octavesPerDecibel;
+        const double followed = (thresholdOctaves - fastmath::tabled::log2(level)) * slope;
+        const double curve = (thresholdOctaves - fastmath::tabled::log2(inputPeak)) * curveSlope + allowanceOctaves;
+        return std::max(std::min({ followed, curve, 0.0 }), -deepestOctaves);
     }
 };
 
@@ -59,11 +69,12 @@ namespace
 // The span, chunk by chunk: the detector loop (the follower on the fed-back peak, the reduction gain and the
 // compressed pair), then the iron stage and the output tail several frames side by side.
 HALVO_INLINE_INTO_EACH_BUILD void compress(const Tovrel::Detector& d, const Tovrel::Output& o, Span span,
-                                           float& envelope, float& fedBack) noexcept
+                                           Tovrel::LoopState& state) noexcept
 {
     // In locals, so that the loop keeps them in registers rather than storing them with every frame.
-    float level = envelope;
-    float peak = fedBack;
+    float level = state.envelope;
+    float peak = state.fedBack;
+    float inputPeak = state.inputPeak;
     for (const Span chunk : chunksOf(span))
     {
         const auto n = static_cast<std::size_t>(chunk.frames);
@@ -72,7 +83,12 @@ HALVO_INLINE_INTO_EACH_BUILD void compress(const Tovrel::Detector& d, const Tovr
         for (std::size_t i = 0; i < n; ++i)
         {
             followFlushed(level, peak, attackOrRelease(peak, level, d.attack, d.release));
-            const auto reductionGain = static_cast<float>(fastmath::tabled::exp2(d.reductionOctaves(level)));
+            const float driven = stereoPeak(dry.left[i], dry.right[i]) * d.drive;
+            if (driven > inputPeak)
+                inputPeak = driven;
+            else
+                followFlushed(inputPeak, driven, d.inputRelease);
+            const auto reductionGain = static_cast<float>(fastmath::tabled::exp2(d.reductionOctaves(level, inputPeak)));
             yL[i] = dry.left[i] * d.drive * reductionGain;
             yR[i] = dry.right[i] * d.drive * reductionGain;
             peak = stereoPeak(yL[i], yR[i]);
@@ -83,20 +99,18 @@ HALVO_INLINE_INTO_EACH_BUILD void compress(const Tovrel::Detector& d, const Tovr
             chunk.right[i] = mixed(dry.right[i], iron(yR[i], o.colour) * o.makeup, o.mix);
         }
     }
-    envelope = level;
-    fedBack = peak;
+    state = { level, peak, inputPeak };
 }
 
-HALVO_FMA_BUILD void compressFused(const Tovrel::Detector& d, const Tovrel::Output& o, Span span, float& envelope,
-                                   float& fedBack) noexcept
+HALVO_FMA_BUILD void compressFused(const Tovrel::Detector& d, const Tovrel::Output& o, Span span,
+                                   Tovrel::LoopState& state) noexcept
 {
-    compress(d, o, span, envelope, fedBack);
+    compress(d, o, span, state);
 }
 
-void compressPlain(const Tovrel::Detector& d, const Tovrel::Output& o, Span span, float& envelope,
-                   float& fedBack) noexcept
+void compressPlain(const Tovrel::Detector& d, const Tovrel::Output& o, Span span, Tovrel::LoopState& state) noexcept
 {
-    compress(d, o, span, envelope, fedBack);
+    compress(d, o, span, state);
 }
 } // namespace
 
@@ -108,17 +122,23 @@ Tovrel::Tovrel() noexcept : loops(compressFused, compressPlain)
 void Tovrel::prepare(double sampleRate) noexcept
 {
     rate = sampleRate;
-    envelope = 0.0f;
-    fedBack = 0.0f;
+    state = {};
     meter = {};
 }
 
 void Tovrel::process(const float* p, Span span) noexcept
 {
-    const Detector detector { inputGains.at(p[input]), attackCoefficients.at(p[attack], rate),
-                              releaseCoefficients.at(p[release], rate), static_cast<double>(p[ratio]) - 1.0 };
+    const double r = p[ratio];
+    const float releaseStep = releaseCoefficients.at(p[release], rate);
+    const Detector detector { inputGains.at(p[input]),
+                              std::min(attackCoefficients.at(p[attack], rate), 1.0f / p[ratio]),
+                              releaseStep,
+                              static_cast<float>(1.0 - std::pow(1.0 - static_cast<double>(releaseStep), r)),
+                              r - 1.0,
+                              1.0 - 1.0 / r };
     const Output out { makeupGains.at(p[output]), p[colour], p[mix] * 0.01f };
-    loops.chosenLoop()(detector, out, span, envelope, fedBack);
-    meter.reduction = static_cast<float>(-detector.reductionOctaves(envelope) * decibelsPerOctave);
+    loops.chosenLoop()(detector, out, span, state);
+    meter.reduction =
+        static_cast<float>(-detector.reductionOctaves(state.envelope, state.inputPeak) * decibelsPerOctave);
 }
 } // namespace duzazederu::dynamics

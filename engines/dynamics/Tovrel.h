@@ -13,6 +13,11 @@ namespace duzazederu::dynamics
 // A feedback compressor. Its detector reads the previous frame's gain-reduced peak against a fixed -18 dB
 // threshold that "input" drives into; reduction (ratio - 1)(-18 - level) dB, at most 72 dB. A tanh stage,
 // tanh(1.8 y) / 1.8, is blended in by "colour".
+// Two guards keep the loop tame. Its attack step is at most 1 / ratio per frame, where the loop settles without
+// ringing (a larger step overshoots and swings at high ratios). And since the detector only hears a transient
+// one frame after it passed, the reduction is at least the static curve's, (1 - 1/ratio)(L + 18) dB for the
+// driven input's peak L (held, falling at the release pace), less 3 dB: a transient comes out at most 3 dB
+// over the curve, however slow the attack and however hard "input" drives.
 class Tovrel
 {
 public:
@@ -33,8 +38,15 @@ public:
     // What the compressing loop reads, derived from the controls once per span.
     struct Detector;
     struct Output;
-    // The loop over a span; envelope and fedBack carry the detector from span to span.
-    using Loop = void (*)(const Detector&, const Output&, Span, float& envelope, float& fedBack) noexcept;
+    // What the loop carries from span to span: the level follower, the previous frame's gain-reduced peak it
+    // follows, and the held peak of the driven input.
+    struct LoopState
+    {
+        float envelope = 0.0f;
+        float fedBack = 0.0f;
+        float inputPeak = 0.0f;
+    };
+    using Loop = void (*)(const Detector&, const Output&, Span, LoopState&) noexcept;
 
     Tovrel() noexcept;
 
@@ -48,9 +60,7 @@ public:
 private:
     LoopBuilds<Loop> loops;
     double rate = fallbackRate;
-    // The level follower on the fed-back peak, and that peak: the previous frame's gain-reduced peak.
-    float envelope = 0.0f;
-    float fedBack = 0.0f;
+    LoopState state;
     DecibelGainCache inputGains;
     FollowerCoefficientCache attackCoefficients;
     FollowerCoefficientCache releaseCoefficients;

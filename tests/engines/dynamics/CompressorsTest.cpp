@@ -100,8 +100,9 @@ TEST(Tovrel, ReleaseTimeFromALevelStep)
 
 TEST(Tovrel, AttackTimeSetsThePaceOfTheFeedbackLoop)
 {
-    // In the loop the detector's target falls as the reduction grows, so the reduction settles faster than the
-    // attack time; the loop's pace still scales with it.
+    // In the loop the detector's target falls as the reduction grows; the loop's pace scales with the attack
+    // time. The step goes 3.5 dB over the threshold, where the static curve (2.6 dB at 4:1) leaves no floor
+    // under the follower's attack.
     auto framesTo63 = [](float attackMs) {
         const Values values = settings(tovrelId, { { "input", 24.0f },
                                                    { "attack", attackMs },
@@ -111,23 +112,23 @@ TEST(Tovrel, AttackTimeSetsThePaceOfTheFeedbackLoop)
         DynamicsEngine engine(tovrelId);
         engine.prepare(rate, 512);
         const std::size_t step = 4800;
-        const Rendered out = render(engine, constant(0.0, step) + nyquistTone(0.5, second), values);
+        const Rendered out = render(engine, constant(0.0, step) + nyquistTone(gainOf(-38.5), second), values);
         EXPECT_EQ(out.reduction[step], 0.0f) << "the first loud frame is never reduced";
         std::vector<double> reduction(out.reduction.begin(), out.reduction.end());
         return framesTo63Percent(reduction, step, 0.0, reduction.back());
     };
     const double fast = framesTo63(1.0f);
     const double slow = framesTo63(4.0f);
-    EXPECT_LT(fast, millisecondsToFrames(1.0));
     EXPECT_NEAR(slow / fast, 4.0, 0.4);
 }
 
 TEST(Tovrel, ReductionNeverExceeds72DbAndSilenceIsUntouched)
 {
+    // Driven to +60 dB, where 20:1 would reduce by 74 dB.
     const Values values = settings(tovrelId, { { "input", 36.0f }, { "ratio", 20.0f }, { "attack", 0.02f } });
     DynamicsEngine engine(tovrelId);
     engine.prepare(rate, 512);
-    const Rendered out = render(engine, constant(0.0, 480) + nyquistTone(1.0, 4800) + constant(0.0, 4800), values);
+    const Rendered out = render(engine, constant(0.0, 480) + nyquistTone(16.0, 4800) + constant(0.0, 4800), values);
     const float deepest = *std::max_element(out.reduction.begin(), out.reduction.end());
     EXPECT_EQ(deepest, 72.0f);
     for (std::size_t n = 0; n < 480; ++n)
@@ -150,6 +151,100 @@ TEST(Tovrel, IronBlendsInTheTanhCurve)
         EXPECT_NEAR(gainOf(s.outputDb), expected, 1e-6) << "colour " << colour;
         EXPECT_EQ(s.reductionDb, 0.0);
     }
+}
+
+// A two-second drum loop at 120 bpm peaking at -3.5 dBFS: a kick whose pitch falls from 150 to 50 Hz on every
+// beat and a short noise hat on every off-beat.
+Signal drumLoop(double sampleRate)
+{
+    const auto frames = static_cast<std::size_t>(2.0 * sampleRate);
+    const auto beat = static_cast<std::size_t>(0.5 * sampleRate);
+    Signal loop(frames, 0.0f);
+    const Signal hiss = noise(frames, 7u, 1.0f);
+    for (std::size_t n = 0; n < frames; ++n)
+    {
+        const double t = static_cast<double>(n % beat) / sampleRate;
+        const double offBeat = static_cast<double>((n + beat / 2) % beat) / sampleRate;
+        const double phase = 2.0 * pi * (50.0 * t + 100.0 * 0.03 * (1.0 - std::exp(-t / 0.03)));
+        loop[n] = static_cast<float>(std::sin(phase) * std::exp(-t / 0.15) + 0.3 * hiss[n] * std::exp(-offBeat / 0.01));
+    }
+    const float peak = peakOf(loop, 0, frames);
+    for (float& x : loop)
+        x *= static_cast<float>(gainOf(-3.5)) / peak;
+    return loop;
+}
+
+TEST(Tovrel, TransientsStayWithinAFewDbOfTheCurveAtEverySetting)
+{
+    // The loudest a transient may come out: the static curve's output for the loop's driven peak, times the
+    // output gain, plus 6 dB of attack overshoot.
+    struct Case
+    {
+        float inputDb, attackMs, releaseMs, ratio, outputDb;
+    };
+    const Case cases[] = { { 36.0f, 5.0f, 100.0f, 4.0f, 18.0f },  { 36.0f, 5.0f, 100.0f, 4.0f, 0.0f },
+                           { 36.0f, 5.0f, 20.0f, 20.0f, 0.0f },   { 36.0f, 5.0f, 1200.0f, 2.0f, 0.0f },
+                           { 36.0f, 0.02f, 20.0f, 20.0f, 0.0f },  { 12.0f, 0.2f, 100.0f, 4.0f, -6.0f },
+                           { -12.0f, 5.0f, 100.0f, 20.0f, 18.0f } };
+    for (const double sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        const Signal loop = drumLoop(sampleRate);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE("input " + std::to_string(c.inputDb) + " dB, attack " + std::to_string(c.attackMs)
+                         + " ms, release " + std::to_string(c.releaseMs) + " ms, ratio " + std::to_string(c.ratio)
+                         + ", output " + std::to_string(c.outputDb) + " dB at " + std::to_string(sampleRate) + " Hz");
+            const Values values = settings(tovrelId, { { "input", c.inputDb },
+                                                       { "attack", c.attackMs },
+                                                       { "release", c.releaseMs },
+                                                       { "ratio", c.ratio },
+                                                       { "output", c.outputDb },
+                                                       { "colour", 0.0f } });
+            DynamicsEngine engine(tovrelId);
+            engine.prepare(sampleRate, 512);
+            const Rendered out = render(engine, loop, values);
+            const double driven = -3.5 + c.inputDb;
+            const double curve = driven <= -18.0 ? driven : -18.0 + (driven + 18.0) / c.ratio;
+            EXPECT_LE(decibelsOf(peakOf(out.left, 0, loop.size())), curve + c.outputDb + 6.0);
+        }
+    }
+}
+
+TEST(Tovrel, TheFeedbackLoopHoldsStillAtTheFastestAttack)
+{
+    // A steady 1 kHz tone driven 36 dB over the threshold, at the shortest attack: the reduction settles on the
+    // static curve, on the way overshoots it by less than a dB, and then moves by well under a dB from one frame
+    // to the next, rather than swinging by several dB within a cycle or running away to the 72 dB floor at high
+    // ratios.
+    for (const double sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (const float ratio : { 4.0f, 20.0f })
+            for (const float releaseMs : { 20.0f, 1200.0f })
+            {
+                SCOPED_TRACE("ratio " + std::to_string(ratio) + ", release " + std::to_string(releaseMs) + " ms at "
+                             + std::to_string(sampleRate) + " Hz");
+                const Values values = settings(tovrelId, { { "input", 24.0f },
+                                                           { "attack", 0.02f },
+                                                           { "release", releaseMs },
+                                                           { "ratio", ratio },
+                                                           { "colour", 0.0f } });
+                const auto frames = static_cast<std::size_t>(sampleRate);
+                Signal tone(frames);
+                for (std::size_t n = 0; n < frames; ++n)
+                    tone[n] =
+                        static_cast<float>(0.5 * std::sin(2.0 * pi * toneHz * static_cast<double>(n) / sampleRate));
+                DynamicsEngine engine(tovrelId);
+                engine.prepare(sampleRate, 512);
+                const Rendered out = render(engine, tone, values);
+                const double curve = 36.0 * (ratio - 1.0) / ratio;
+                double largestStep = 0.0;
+                for (std::size_t n = frames / 2; n < frames; ++n)
+                    largestStep =
+                        std::max(largestStep, static_cast<double>(std::fabs(out.reduction[n] - out.reduction[n - 1])));
+                EXPECT_LT(largestStep, 1.0);
+                EXPECT_LE(*std::max_element(out.reduction.begin(), out.reduction.end()), curve + 1.0);
+                if (releaseMs == 1200.0f)
+                    EXPECT_NEAR(out.reduction.back(), curve, 0.2);
+            }
 }
 
 // Quendra -----------------------------------------------------------------------------------------

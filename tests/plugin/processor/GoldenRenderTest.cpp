@@ -178,9 +178,11 @@ struct Golden
 // those products' default renders changed, and Drestan's moved render too.
 // Marvisk's warmth smoother keeps its corner in hertz, far above the audio band, instead of a fixed step per sample.
 // The colour DC blockers (ids 21 to 29) sit at 5 Hz at every rate instead of a fixed pole of 0.995 (38 Hz at 48 kHz).
+// Tovrel's reduction never falls more than 3 dB short of its static curve for the held input peak, and its attack
+// step is at most 1 / ratio per frame: transients no longer pass at full drive.
 // clang-format off
 constexpr Golden golden[] = {
-    { 2, 0x46bbb0856d4d351bull, 0xba1c418278b1587eull },
+    { 2, 0x3e479c27bd334325ull, 0x3836eb21fae7d552ull },
     { 3, 0x54eb548964f9667cull, 0x5095c348f46972d3ull },
     { 4, 0x2b167a1ddfcb3900ull, 0x3fbfef4608c71e6bull },
     { 5, 0xa3efe9d2c950ec6eull, 0xdcc78312c95ef4e7ull },
