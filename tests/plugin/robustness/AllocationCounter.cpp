@@ -1,5 +1,7 @@
-// Replaces the global allocation functions of this test binary. Every one forwards to glibc's own
-// allocator, so memory from any of them may be released by any other, and counts while its thread is armed.
+// Counts the heap traffic of a thread while it is armed. In a normal build it replaces the global allocation
+// functions of this test binary, each forwarding to glibc's own allocator, so memory from any of them may be
+// released by any other. Under AddressSanitizer, which must own the allocator, it listens to the sanitizer's
+// allocation hooks instead.
 #include "AllocationCounter.h"
 
 #include <cerrno>
@@ -7,6 +9,18 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HALVO_ALLOCATOR_IS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define HALVO_ALLOCATOR_IS_ADDRESS_SANITIZER 1
+#endif
+
+#if defined(HALVO_ALLOCATOR_IS_ADDRESS_SANITIZER)
+#include <sanitizer/allocator_interface.h>
+#else
 extern "C"
 {
 void* __libc_malloc(std::size_t size) noexcept;
@@ -15,6 +29,7 @@ void* __libc_realloc(void* pointer, std::size_t size) noexcept;
 void* __libc_memalign(std::size_t alignment, std::size_t size) noexcept;
 void __libc_free(void* pointer) noexcept;
 }
+#endif
 
 namespace
 {
@@ -34,6 +49,44 @@ void noteRelease(const void* pointer) noexcept
         ++tally.releases;
 }
 
+} // namespace
+
+namespace halvo::testing
+{
+void startCountingAllocations() noexcept
+{
+    tally = {};
+    armed = true;
+}
+
+AllocationTally stopCountingAllocations() noexcept
+{
+    armed = false;
+    return tally;
+}
+} // namespace halvo::testing
+
+#if defined(HALVO_ALLOCATOR_IS_ADDRESS_SANITIZER)
+
+namespace
+{
+void onAllocation(const volatile void*, std::size_t) noexcept
+{
+    noteAllocation();
+}
+
+void onRelease(const volatile void* pointer) noexcept
+{
+    noteRelease(const_cast<const void*>(pointer));
+}
+
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(onAllocation, onRelease);
+} // namespace
+
+#else
+
+namespace
+{
 void* allocateOrNull(std::size_t size) noexcept
 {
     noteAllocation();
@@ -66,21 +119,6 @@ void release(void* pointer) noexcept
     __libc_free(pointer);
 }
 } // namespace
-
-namespace halvo::testing
-{
-void startCountingAllocations() noexcept
-{
-    tally = {};
-    armed = true;
-}
-
-AllocationTally stopCountingAllocations() noexcept
-{
-    armed = false;
-    return tally;
-}
-} // namespace halvo::testing
 
 void* operator new(std::size_t size)
 {
@@ -213,3 +251,5 @@ void free(void* pointer) noexcept
     release(pointer);
 }
 }
+
+#endif

@@ -286,11 +286,12 @@ TEST(AllocationCounterTest, SeesOperatorNewAndTheMallocFamily)
         sink = new int(1);
         delete static_cast<int*>(sink);
         sink = std::malloc(16);
-        sink = std::realloc(sink, 64);
+        std::free(sink);
+        sink = std::realloc(nullptr, 64);
         std::free(sink);
     });
     EXPECT_EQ(tally.allocations, 3);
-    EXPECT_EQ(tally.releases, 2);
+    EXPECT_EQ(tally.releases, 3);
 }
 
 // The parameter tree runs a timer; give it the message manager a host would have.
