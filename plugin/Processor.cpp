@@ -75,6 +75,18 @@ void Processor::prepareToPlay(double sampleRate, int maximumBlockSize)
     notes.reset();
     engine->allNotesOff();
     keyboardState.reset();
+
+    // An LV2 host learns a parameter's value from the plug-in's patch:Set messages, and JUCE's LV2 wrapper sends
+    // one only when a value changes (it answers no patch:Get): a host would know no value for a parameter left
+    // untouched. The wrapper listens before it prepares us, so its first block carries every value.
+    if (wrapperType == wrapperType_LV2)
+        announceParameterValues();
+}
+
+void Processor::announceParameterValues()
+{
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners(parameter->getValue());
 }
 
 void Processor::releaseResources()

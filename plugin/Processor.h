@@ -101,6 +101,8 @@ private:
     };
 
     static BusesProperties busesFor(const duzazederu::Traits& traits);
+    // Tells the wrapper's listeners every parameter's current value, as if each had just changed.
+    void announceParameterValues();
     void run(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed);
     // Handles the MIDI events due by frame start and answers how many frames, at most spanFrames, run before
     // the next one.

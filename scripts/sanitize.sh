@@ -15,9 +15,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # JUCE that the enum check would stop on, so that one check is left out.
 undefined="-fsanitize=undefined -fno-sanitize=enum"
 
-# Left to the normal build: the hosting tests (no bundle here), the tests that build targets on purpose and the
-# golden hashes (they pin GCC's code).
-notHere="^(Hosted|HostVst3|halvo_host_tests|ModelContract|ProductLatency|GoldenRender)"
+# Left to the normal build: the hosting and DAW tests (no bundle here), the tests that build targets on purpose
+# and the golden hashes (they pin GCC's code).
+notHere="^(Hosted|HostVst3|halvo_host_tests|Daw\.|ModelContract|ProductLatency|GoldenRender)"
 
 configure() # build folder, sanitizer flags, extra cmake arguments...
 {

@@ -9,10 +9,12 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
 )
 
-# Optional groups: "fuzz" adds clang and its sanitizer and fuzzer runtimes.
+# Optional groups: "fuzz" adds clang and its sanitizer and fuzzer runtimes; "daw" adds Ardour, whose
+# headless Lua interpreter scripts/test-in-daw.sh drives.
 for group in "$@"; do
     case "$group" in
         fuzz) packages+=(clang libclang-rt-14-dev) ;;
+        daw) packages+=(ardour) ;;
         *) echo "unknown package group: $group" >&2; exit 2 ;;
     esac
 done

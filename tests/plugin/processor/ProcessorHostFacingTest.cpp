@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace halvo::testing
 {
@@ -179,6 +180,45 @@ TEST(ProcessorHostFacing, NameProgramsAndState)
     auto restored = makeProcessor(38);
     restored->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     EXPECT_NEAR(restored->parameters.getRawParameterValue("timeR")->load(), 1234.0f, 1e-3f);
+}
+
+// What a wrapper's listener hears when the processor is prepared: every parameter's value from an LV2 instance,
+// whose host learns values only from the plug-in; nothing from the other formats, whose hosts ask.
+TEST(ProcessorHostFacing, AnLv2InstanceAnnouncesEveryValueWhenPrepared)
+{
+    struct Heard final : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
+        {
+            values[index] = value;
+        }
+        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::map<int, float> values;
+    };
+    using Wrapper = juce::AudioProcessor::WrapperType;
+    for (const Wrapper wrapper : { Wrapper::wrapperType_LV2, Wrapper::wrapperType_VST3 })
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin(wrapper);
+        auto processor = makeProcessor(38);
+        juce::AudioProcessor::setTypeOfNextNewPlugin(Wrapper::wrapperType_Undefined);
+        setRaw(*processor, "damping", 2000.0f);
+        Heard heard;
+        processor->addListener(&heard);
+        processor->prepareToPlay(48000.0, 512);
+        processor->removeListener(&heard);
+
+        if (wrapper != Wrapper::wrapperType_LV2)
+        {
+            EXPECT_TRUE(heard.values.empty());
+            continue;
+        }
+        const auto& parameters = processor->getParameters();
+        ASSERT_EQ(heard.values.size(), static_cast<std::size_t>(parameters.size()));
+        for (auto* parameter : parameters)
+            EXPECT_EQ(heard.values[parameter->getParameterIndex()], parameter->getValue()) << parameter->getName(32);
+        const auto* damping = processor->parameters.getParameter("damping");
+        EXPECT_EQ(damping->convertFrom0to1(heard.values[damping->getParameterIndex()]), 2000.0f);
+    }
 }
 } // namespace
 } // namespace halvo::testing

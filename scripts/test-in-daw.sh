@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Loads, automates, renders, saves and reloads each plug-in bundle in Ardour, headless (scripts/daw/run.py):
+#   scripts/test-in-daw.sh [BUNDLE_OR_FOLDER ...]     (default: the bundles built in build/)
+# Exits 77 when Ardour is not installed (scripts/setup.sh daw installs it).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+if ! command -v ardour7-lua >/dev/null; then
+    echo "Ardour 7 is not installed (scripts/setup.sh daw): skipped"
+    exit 77
+fi
+if [ $# -eq 0 ]; then
+    set -- "$root/build/plugin"
+fi
+exec python3 "$root/scripts/daw/run.py" --halvo-render "${HALVO_RENDER:-$root/build/tools/halvo-render}" "$@"
