@@ -11,4 +11,5 @@ fi
 if [ $# -eq 0 ]; then
     set -- "$root/build/plugin"
 fi
-exec python3 "$root/scripts/daw/run.py" --halvo-render "${HALVO_RENDER:-$root/build/tools/halvo-render}" "$@"
+# -B: no byte-code caches left in the source tree.
+exec python3 -B "$root/scripts/daw/run.py" --halvo-render "${HALVO_RENDER:-$root/build/tools/halvo-render}" "$@"
