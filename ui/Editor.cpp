@@ -279,6 +279,10 @@ void Editor::resized()
 void Editor::paint(juce::Graphics& g)
 {
     const juce::Graphics::ScopedSaveState saved(g);
+    // The spectrum view repaints 30 times a second and covers all of its area but its rounded ends: nothing
+    // of the faceplate shows there.
+    if (spectrumView != nullptr)
+        g.excludeClipRegion(spectrumView->getBounds().reduced(0, halvospectrum::View::cornerRadius));
     g.addTransform(juce::AffineTransform::scale(getWidth() / static_cast<float>(designWidth),
                                                 getHeight() / static_cast<float>(designHeight)));
     g.drawImageAt(backgroundImage, 0, 0);

@@ -12,7 +12,6 @@ namespace
 constexpr int timerHz = 30;
 constexpr float hitRadius = 24.0f;
 constexpr float nodeRadius = 7.0f;
-constexpr float cornerRadius = 8.0f;
 constexpr float spectrumFloorDb = -96.0f; // the plot's bottom edge; 0 dBFS is its top
 const juce::Colour background { 0xff0d151b };
 const juce::Colour scaleText { 0xffb0bec5 };
@@ -225,40 +224,75 @@ void View::paintBackground(juce::Graphics& g) const
 {
     const auto bounds = getLocalBounds().toFloat();
     g.setColour(background);
-    if (bounds.getHeight() <= 4.0f * cornerRadius)
+    const auto radius = static_cast<float>(cornerRadius);
+    if (bounds.getHeight() <= 4.0f * radius)
     {
-        g.fillRoundedRectangle(bounds, cornerRadius);
+        g.fillRoundedRectangle(bounds, radius);
         return;
     }
-    g.fillRoundedRectangle(bounds.withHeight(2.0f * cornerRadius), cornerRadius);
-    g.fillRoundedRectangle(bounds.withTop(bounds.getBottom() - 2.0f * cornerRadius), cornerRadius);
-    g.fillRect(bounds.reduced(0.0f, cornerRadius));
+    g.fillRoundedRectangle(bounds.withHeight(2.0f * radius), radius);
+    g.fillRoundedRectangle(bounds.withTop(bounds.getBottom() - 2.0f * radius), radius);
+    g.fillRect(bounds.reduced(0.0f, radius));
 }
 
 void View::paintGrid(juce::Graphics& g, const SpectrumAxes& a) const
 {
-    g.setFont(11.0f);
+    g.setColour(juce::Colours::white.withAlpha(0.09f));
     for (const double frequency : gridFrequencies)
+        if (frequency <= a.highest)
+            g.drawVerticalLine(static_cast<int>(a.xOf(frequency)), SpectrumAxes::top, a.bottom());
+    for (const int gain : gridGains)
     {
-        if (frequency > a.highest)
-            continue;
-        const float x = a.xOf(frequency);
-        g.setColour(juce::Colours::white.withAlpha(0.09f));
-        g.drawVerticalLine(static_cast<int>(x), SpectrumAxes::top, a.bottom());
-        g.setColour(scaleText);
-        g.drawText(frequencyLabel(frequency), juce::Rectangle<float>(x - 18.0f, a.bottom() + 3.0f, 36.0f, 16.0f),
-                   juce::Justification::centred, false);
+        g.setColour(juce::Colours::white.withAlpha(gain == 0 ? 0.25f : 0.08f));
+        g.drawHorizontalLine(static_cast<int>(a.yOf(static_cast<float>(gain))), SpectrumAxes::left, a.right());
     }
+    layOutTexts(a);
+    g.setColour(scaleText);
+    texts.scale.draw(g);
+}
+
+// Text layout is dearer than the rest of a repaint, so the view's texts are set once for its size and rate.
+void View::layOutTexts(const SpectrumAxes& a) const
+{
+    if (texts.bounds == getLocalBounds() && texts.rate == fifo.frameRate())
+        return;
+    texts.bounds = getLocalBounds();
+    texts.rate = fifo.frameRate();
+    const auto add = [](juce::GlyphArrangement& glyphs, const juce::String& text, juce::Rectangle<float> area,
+                        juce::Justification justification, float fontHeight) {
+        juce::GlyphArrangement line;
+        line.addCurtailedLineOfText(juce::Font(fontHeight), text, 0.0f, 0.0f, area.getWidth(), false);
+        line.justifyGlyphs(0, line.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                           justification);
+        glyphs.addGlyphArrangement(line);
+    };
+
+    texts.scale.clear();
+    for (const double frequency : gridFrequencies)
+        if (frequency <= a.highest)
+            add(texts.scale, frequencyLabel(frequency), { a.xOf(frequency) - 18.0f, a.bottom() + 3.0f, 36.0f, 16.0f },
+                juce::Justification::centred, 11.0f);
     for (const int gain : gridGains)
     {
         const float y = a.yOf(static_cast<float>(gain));
-        g.setColour(juce::Colours::white.withAlpha(gain == 0 ? 0.25f : 0.08f));
-        g.drawHorizontalLine(static_cast<int>(y), SpectrumAxes::left, a.right());
-        g.setColour(scaleText);
-        g.drawText(juce::String(gain), juce::Rectangle<float>(0.0f, y - 7.0f, 37.0f, 14.0f),
-                   juce::Justification::centredRight, false);
-        g.drawText(juce::String(2 * gain - 48), juce::Rectangle<float>(a.width - 38.0f, y - 7.0f, 35.0f, 14.0f),
-                   juce::Justification::centredLeft, false);
+        add(texts.scale, juce::String(gain), { 0.0f, y - 7.0f, 37.0f, 14.0f }, juce::Justification::centredRight,
+            11.0f);
+        add(texts.scale, juce::String(2 * gain - 48), { a.width - 38.0f, y - 7.0f, 35.0f, 14.0f },
+            juce::Justification::centredLeft, 11.0f);
+    }
+
+    const float w = static_cast<float>(getWidth());
+    const float h = static_cast<float>(getHeight());
+    texts.captions.clear();
+    add(texts.captions, plan.title, { 14.0f, 5.0f, w - 28.0f, 18.0f }, juce::Justification::centredLeft, 11.0f);
+    add(texts.captions, plan.help, { 12.0f, h - 19.0f, w - 24.0f, 16.0f }, juce::Justification::centredLeft, 11.0f);
+
+    texts.nodeNumbers.resize(viewNodes.size());
+    for (std::size_t k = 0; k < viewNodes.size(); ++k)
+    {
+        texts.nodeNumbers[k].clear();
+        add(texts.nodeNumbers[k], juce::String(k + 1), { 0.0f, 0.0f, 2.0f * nodeRadius, 2.0f * nodeRadius },
+            juce::Justification::centred, 10.0f);
     }
 }
 
@@ -314,7 +348,6 @@ void View::paintCurves(juce::Graphics& g, const SpectrumAxes& a) const
 
 void View::paintNodes(juce::Graphics& g) const
 {
-    g.setFont(10.0f);
     for (std::size_t k = 0; k < viewNodes.size(); ++k)
     {
         const auto centre = nodeCentre(k);
@@ -329,19 +362,13 @@ void View::paintNodes(juce::Graphics& g) const
             g.drawEllipse(disc.expanded(3.0f), 1.5f);
         }
         g.setColour(juce::Colours::black);
-        g.drawText(juce::String(k + 1), disc, juce::Justification::centred, false);
+        texts.nodeNumbers[k].draw(g, juce::AffineTransform::translation(disc.getX(), disc.getY()));
     }
 }
 
 void View::paintTexts(juce::Graphics& g) const
 {
-    const float w = static_cast<float>(getWidth());
-    const float h = static_cast<float>(getHeight());
     g.setColour(titleText);
-    g.setFont(11.0f);
-    g.drawText(plan.title, juce::Rectangle<float>(14.0f, 5.0f, w - 28.0f, 18.0f), juce::Justification::centredLeft,
-               false);
-    g.drawText(plan.help, juce::Rectangle<float>(12.0f, h - 19.0f, w - 24.0f, 16.0f), juce::Justification::centredLeft,
-               false);
+    texts.captions.draw(g);
 }
 } // namespace halvospectrum

@@ -24,6 +24,9 @@ namespace halvospectrum
 class View final : public juce::Component, public juce::Timer
 {
 public:
+    // The radius of the view's corners in its own pixels; the band between them is painted opaque.
+    static constexpr int cornerRadius = 8;
+
     View(std::int32_t catalogId, juce::AudioProcessorValueTreeState& parameters, halvo::AnalyserFifo& analyser,
          const std::array<std::atomic<float>, 4>& bandReductionLevels);
     ~View() override;
@@ -59,6 +62,7 @@ private:
     void paintCurves(juce::Graphics& g, const SpectrumAxes& a) const;
     void paintNodes(juce::Graphics& g) const;
     void paintTexts(juce::Graphics& g) const;
+    void layOutTexts(const SpectrumAxes& a) const;
 
     const std::int32_t catalogId;
     const duzazederu::ProductDescriptor descriptor;
@@ -72,6 +76,17 @@ private:
     std::vector<ViewNode> viewNodes;
     int selected = -1;
     std::vector<std::int32_t> gestureParameters;
+
+    // The texts laid out for the view's size and the analyser's rate (which sets the frequency axis).
+    struct Texts
+    {
+        juce::Rectangle<int> bounds;
+        double rate = 0.0;
+        juce::GlyphArrangement scale;
+        juce::GlyphArrangement captions;
+        std::vector<juce::GlyphArrangement> nodeNumbers;
+    };
+    mutable Texts texts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(View)
 };
