@@ -1,5 +1,6 @@
 #include "SpectrumView.h"
 
+#include "engines/common/SampleRate.h"
 #include "engines/dynamics/DynamicsEngine.h"
 
 #include <algorithm>
@@ -58,9 +59,15 @@ void View::timerCallback()
     repaint();
 }
 
+// The rate the engine would design the product's sections at for the analyser's rate.
+double View::sampleRate() const
+{
+    return duzazederu::sampleRateOrFallback(fifo.frameRate(), duzazederu::dynamics::fallbackRate);
+}
+
 SpectrumAxes View::axes() const
 {
-    return { static_cast<float>(getWidth()), static_cast<float>(getHeight()), fifo.frameRate() };
+    return { static_cast<float>(getWidth()), static_cast<float>(getHeight()), sampleRate() };
 }
 
 float View::value(std::int32_t position) const
@@ -77,7 +84,7 @@ duzazederu::dynamics::ResponseCurves View::curves() const
     duzazederu::dynamics::BandGains gains {};
     for (std::size_t band = 0; band < gains.size(); ++band)
         gains[band] = bandValues[band].load();
-    return duzazederu::DynamicsEngine::response(catalogId, values.data(), fifo.frameRate(), gains);
+    return duzazederu::DynamicsEngine::response(catalogId, values.data(), sampleRate(), gains);
 }
 
 juce::Point<float> View::nodeCentre(std::size_t index) const
@@ -254,10 +261,10 @@ void View::paintGrid(juce::Graphics& g, const SpectrumAxes& a) const
 // Text layout is dearer than the rest of a repaint, so the view's texts are set once for its size and rate.
 void View::layOutTexts(const SpectrumAxes& a) const
 {
-    if (texts.bounds == getLocalBounds() && texts.rate == fifo.frameRate())
+    if (texts.bounds == getLocalBounds() && texts.rate == sampleRate())
         return;
     texts.bounds = getLocalBounds();
-    texts.rate = fifo.frameRate();
+    texts.rate = sampleRate();
     const auto add = [](juce::GlyphArrangement& glyphs, const juce::String& text, juce::Rectangle<float> area,
                         juce::Justification justification, float fontHeight) {
         juce::GlyphArrangement line;
@@ -300,7 +307,7 @@ void View::layOutTexts(const SpectrumAxes& a) const
 void View::paintSpectrum(juce::Graphics& g, const SpectrumAxes& a) const
 {
     const auto& levels = analyser.spectrumDb();
-    const double binsPerHertz = SpectrumAnalyser::blockFrames / fifo.frameRate();
+    const double binsPerHertz = SpectrumAnalyser::blockFrames / sampleRate();
     juce::Path area;
     area.startNewSubPath(SpectrumAxes::left, a.bottom());
     const int columns = static_cast<int>(a.plotWidth());

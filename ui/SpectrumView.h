@@ -50,6 +50,7 @@ public:
     duzazederu::dynamics::ResponseCurves curves() const;
 
 private:
+    double sampleRate() const;
     float value(std::int32_t position) const;
     void write(std::int32_t position, float newValue);
     void openGesture(std::int32_t position);

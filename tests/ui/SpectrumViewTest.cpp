@@ -361,6 +361,23 @@ TEST(SpectrumView, CurvesLieWhereTheEngineResponseIsAtEveryPixelColumn)
     }
 }
 
+TEST(SpectrumView, AnUnusableSampleRateDrawsAsTheEnginesFallbackRate)
+{
+    OpenView fallback(12, 44100.0);
+    for (const double rate : { 0.0, std::nan(""), 1000.0 })
+    {
+        SCOPED_TRACE(rate);
+        OpenView open(12, 44100.0);
+        open.processor->analyserFifo()->setSampleRate(rate);
+        const auto image = open.image();
+        EXPECT_EQ(pixelprobe::paintedBounds(image, juce::Colours::transparentBlack),
+                  pixelprobe::paintedBounds(fallback.image(), juce::Colours::transparentBlack));
+        for (const int x : { 100, 400, 700 })
+            for (const int y : { 60, 118, 200 })
+                EXPECT_EQ(image.getPixelAt(x, y), fallback.image().getPixelAt(x, y)) << x << ", " << y;
+    }
+}
+
 // A sine of -12 dBFS in both channels through the product, in whole analysis blocks.
 void play(halvo::Processor& processor, double frequency, float amplitude, int blocks, double& phase)
 {
