@@ -45,12 +45,12 @@ public:
     int selectedNode() const noexcept { return selected; }
     // Where node index sits in the view, in its own coordinates.
     juce::Point<float> nodeCentre(std::size_t index) const;
-    SpectrumAxes axes() const;
-    // The chain's curves for the current parameter values and band values.
-    duzazederu::dynamics::ResponseCurves curves() const;
 
 private:
     double sampleRate() const;
+    SpectrumAxes axes() const;
+    // The chain's curves for the current parameter values and band values.
+    duzazederu::dynamics::ResponseCurves curves() const;
     float value(std::int32_t position) const;
     void write(std::int32_t position, float newValue);
     void openGesture(std::int32_t position);
