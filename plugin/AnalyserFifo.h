@@ -46,6 +46,15 @@ public:
         return count;
     }
 
+    // Reader: takes exactly count of the oldest frames when at least that many wait, else nothing.
+    bool popBlock(Frame* destination, std::uint32_t count) noexcept
+    {
+        if (size() < count)
+            return false;
+        pop(destination, count);
+        return true;
+    }
+
     // Frames pushed and not yet taken; exact on either side's own thread.
     std::uint32_t size() const noexcept
     {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates docs/gallery: every product's editor, 1100 pixels wide, named by its two-digit catalog id
-# and name (38-veskaro.png), with the meters at a typical level so they can be judged by eye.
+# and name (38-veskaro.png), with the meters at a typical level so they can be judged by eye, and a 1 kHz tone
+# through the product so that the equalisers' spectrum views show a spectrum.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -13,5 +14,5 @@ rm -f "$gallery"/*.png
 "$root/build/tools/halvo-render" --list | while read -r id name _; do
     file="$gallery/$(printf '%02d' "$id")-${name,,}.png"
     "$root/build/tools/halvo-snapshot" --product "$id" --width 1100 \
-        --input-db -12 --output-db -9 --reduction-db 6 "$file"
+        --input-db -12 --output-db -9 --reduction-db 6 --analyser-tone 1000 --analyser-db -12 "$file"
 done

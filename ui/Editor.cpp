@@ -153,6 +153,14 @@ Editor::Editor(halvo::Processor& p) : juce::AudioProcessorEditor(p), processor(p
         addAndMakeVisible(*keyboard);
     }
 
+    if (processor.traits.equaliserView)
+    {
+        spectrumView = std::make_unique<halvospectrum::View>(id, processor.parameters, *processor.analyserFifo(),
+                                                             processor.bandReductionLevels);
+        spectrumView->setName("Interactive spectrum EQ");
+        addAndMakeVisible(*spectrumView);
+    }
+
     setResizable(true, true);
     setResizeLimits(990, static_cast<int>(0.9 * designHeight), 1650, static_cast<int>(1.5 * designHeight));
     getConstrainer()->setFixedAspectRatio(static_cast<double>(designWidth) / designHeight);
@@ -165,6 +173,8 @@ Editor::~Editor()
     stopTimer();
     setLookAndFeel(nullptr);
     backgroundImage = {};
+    // The view goes first: it closes the change gestures a drag left open.
+    spectrumView.reset();
 }
 
 void Editor::addParameterControl(int index)
@@ -254,6 +264,8 @@ void Editor::resized()
         sliders[i]->setBounds(scaled(layout.knobBounds[i]));
         labels[i]->setBounds(scaled(layout.labelBounds[i]));
     }
+    if (spectrumView != nullptr)
+        spectrumView->setBounds(scaled({ 55, 120, 990, 240 }));
     if (keyboard != nullptr)
     {
         // Keys wide enough that the 36 white keys from C2 to C7 fill the strip: the view opens
@@ -267,6 +279,10 @@ void Editor::resized()
 void Editor::paint(juce::Graphics& g)
 {
     const juce::Graphics::ScopedSaveState saved(g);
+    // The spectrum view repaints 30 times a second and covers all of its area but its rounded ends: nothing
+    // of the faceplate shows there.
+    if (spectrumView != nullptr)
+        g.excludeClipRegion(spectrumView->getBounds().reduced(0, halvospectrum::View::cornerRadius));
     g.addTransform(juce::AffineTransform::scale(getWidth() / static_cast<float>(designWidth),
                                                 getHeight() / static_cast<float>(designHeight)));
     g.drawImageAt(backgroundImage, 0, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Look.h"
+#include "SpectrumView.h"
 
 #include "plugin/FileActions.h"
 #include "plugin/Processor.h"
@@ -14,8 +15,8 @@
 namespace halvohardware
 {
 // The plug-in window: the product drawn as a hardware faceplate 1100 units wide, one control and name
-// label per parameter, preset buttons, the bypass switch and, per product, the impulse-response button
-// or the on-screen keyboard. Everything is drawn in design units and scaled to the window.
+// label per parameter, preset buttons, the bypass switch and, per product, the impulse-response button,
+// the on-screen keyboard or the spectrum view. Everything is drawn in design units and scaled to the window.
 class Editor final : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::TooltipWindow tooltipWindow { this, 600 };
     std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
+    std::unique_ptr<halvospectrum::View> spectrumView;
     juce::Image backgroundImage;
     int designHeight = 0;
     float displayedReduction = 0.0f;

@@ -1,8 +1,10 @@
 #include "tools/snapshot/Snapshot.h"
 #include "plugin/ProcessorFactory.h"
+#include "tests/ui/PixelProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 namespace halvo::snapshot
@@ -55,6 +57,34 @@ struct CommandRun
     std::ostringstream out, err;
 };
 
+// Pixels of the spectrum view's plot just above 20 dB below its top, beside a frequency, that the spectrum's fill has
+// lifted off the view's background (the grid lines and the flat curve lie elsewhere).
+int filledPixels(const juce::Image& image, double frequency)
+{
+    // The view at (55, 120, 990, 240): plot from x 97 over 906 units, 20 Hz to 20 kHz, -12 dB line at y 283,
+    // floor at y 328.
+    const int x = 97 + static_cast<int>(906.0 * std::log(frequency / 20.0) / std::log(1000.0));
+    int count = 0;
+    for (int y = 290; y < 325; ++y)
+        for (int dx = 1; dx <= 3; ++dx)
+            count += pixelprobe::colourDistance(image.getPixelAt(x + dx, y), juce::Colour(0xff0d151b)) > 90 ? 1 : 0;
+    return count;
+}
+
+TEST(Snapshot, AToneShowsInTheEqualisersSpectrumAtItsFrequency)
+{
+    auto quiet = makeProcessor(12);
+    const auto without = renderEditor(*quiet, 1100);
+    auto played = makeProcessor(12);
+    playTone(*played, 1000.0, -12.0f);
+    const auto with = renderEditor(*played, 1100);
+
+    EXPECT_EQ(filledPixels(without, 1000.0), 0);
+    EXPECT_EQ(filledPixels(with, 1000.0), 3 * 35); // -12 dBFS fills 84 % of the plot's height there
+    EXPECT_EQ(filledPixels(with, 300.0), 0);
+    EXPECT_EQ(filledPixels(with, 3000.0), 0);
+}
+
 TEST(SnapshotCommand, WritesThePngItWasAskedFor)
 {
     const auto folder = juce::File::createTempFile("snapshots");
@@ -89,6 +119,10 @@ TEST(SnapshotCommand, RefusesWhatItCannotDraw)
         { { "out.png" }, 2, "say which product" },
         { { "--product", "38", "--frame", "out.png" }, 2, "unknown option --frame" },
         { { "--product", "38", "--set" }, 2, "--set needs a value" },
+        { { "--product", "12", "--analyser-tone", "loud", "out.png" }, 1, "--analyser-tone 'loud' is not a frequency" },
+        { { "--product", "12", "--analyser-tone", "10", "out.png" }, 1, "from 20 to 20000 Hz" },
+        { { "--product", "12", "--analyser-tone", "1000", "--analyser-db", "3", "out.png" }, 1, "above 0 dBFS" },
+        { { "--product", "12", "--analyser-db", "-6", "out.png" }, 2, "--analyser-tone, which is missing" },
     };
     for (const auto& c : cases)
     {

@@ -12,7 +12,8 @@ int main(int argc, char* argv[])
     if (arguments.isEmpty() || arguments.contains("--help"))
     {
         std::cout << "usage: halvo-snapshot --product N|NAME [--width W] [--set id=value ...]\n"
-                     "                      [--input-db dB] [--output-db dB] [--reduction-db dB] output.png\n";
+                     "                      [--input-db dB] [--output-db dB] [--reduction-db dB]\n"
+                     "                      [--analyser-tone Hz [--analyser-db dB]] output.png\n";
         return arguments.isEmpty() ? 2 : 0;
     }
     const juce::ScopedJuceInitialiser_GUI gui;

@@ -14,6 +14,9 @@ namespace
 constexpr int designWidth = halvohardware::Editor::designWidth;
 constexpr int narrowest = 200;
 constexpr int widest = 4400;
+constexpr double toneRate = 48000.0;
+constexpr int toneBlock = 512;
+constexpr double settlingSeconds = 0.5;
 // Timer ticks that bring the eased reduction meter to within a thousandth of its target.
 constexpr int settlingTicks = 40;
 
@@ -23,6 +26,7 @@ struct Options
     juce::String width = juce::String(designWidth);
     std::vector<std::pair<juce::String, juce::String>> settings;
     std::optional<juce::String> inputDb, outputDb, reductionDb;
+    std::optional<juce::String> toneHz, toneDb;
     juce::String output;
 };
 
@@ -51,6 +55,10 @@ std::variant<Options, Usage> parse(const juce::StringArray& arguments)
             o.outputDb = next();
         else if (a == "--reduction-db")
             o.reductionDb = next();
+        else if (a == "--analyser-tone")
+            o.toneHz = next();
+        else if (a == "--analyser-db")
+            o.toneDb = next();
         else if (a == "--set")
         {
             const auto setting = next();
@@ -70,6 +78,8 @@ std::variant<Options, Usage> parse(const juce::StringArray& arguments)
         return Usage { "say which product: --product N|NAME" };
     if (o.output.isEmpty())
         return Usage { "say where the PNG goes" };
+    if (o.toneDb && !o.toneHz)
+        return Usage { "--analyser-db sets the level of --analyser-tone, which is missing" };
     return o;
 }
 
@@ -90,6 +100,32 @@ float amplitudeOf(float db)
     return db > -90.0f ? std::pow(10.0f, db / 20.0f) : 0.0f;
 }
 } // namespace
+
+void playTone(Processor& processor, double frequency, float levelDb)
+{
+    processor.prepareToPlay(toneRate, toneBlock);
+    juce::AudioBuffer<float> buffer(2, toneBlock);
+    juce::MidiBuffer midi;
+    const float amplitude = amplitudeOf(levelDb);
+    const double step = juce::MathConstants<double>::twoPi * frequency / toneRate;
+    double phase = 0.0;
+    const auto play = [&](int frames) {
+        for (int done = 0; done < frames; done += toneBlock)
+        {
+            for (int i = 0; i < toneBlock; ++i, phase += step)
+                buffer.setSample(0, i, amplitude * static_cast<float>(std::sin(phase)));
+            buffer.copyFrom(1, 0, buffer, 0, 0, toneBlock);
+            processor.processBlock(buffer, midi);
+        }
+    };
+    play(static_cast<int>(settlingSeconds * toneRate));
+    auto* fifo = processor.analyserFifo();
+    if (fifo == nullptr)
+        return;
+    std::vector<AnalyserFifo::Frame> settling(AnalyserFifo::capacity);
+    fifo->pop(settling.data(), AnalyserFifo::capacity);
+    play(static_cast<int>(AnalyserFifo::capacity));
+}
 
 void publishMeters(Processor& processor, const Meters& meters)
 {
@@ -146,6 +182,18 @@ int runCommand(const juce::StringArray& arguments, std::ostream& out, std::ostre
            readLevel(o.reductionDb, "--reduction-db", meters.reductionDb) })
         if (problem)
             return fail(*problem);
+    if (o.toneHz)
+    {
+        const auto frequency = tools::number(*o.toneHz);
+        if (!frequency || *frequency < 20.0 || *frequency > 20000.0)
+            return fail("--analyser-tone '" + *o.toneHz + "' is not a frequency from 20 to 20000 Hz");
+        float toneDb = -12.0f;
+        if (const auto problem = readLevel(o.toneDb, "--analyser-db", toneDb))
+            return fail(*problem);
+        if (toneDb > 0.0f)
+            return fail("--analyser-db '" + *o.toneDb + "' is above 0 dBFS");
+        playTone(*processor, *frequency, toneDb);
+    }
     publishMeters(*processor, meters);
 
     const auto image = renderEditor(*processor, static_cast<int>(*width));

@@ -20,6 +20,11 @@ struct Meters
 // at the output level in the waveform display.
 void publishMeters(Processor& processor, const Meters& meters);
 
+// A steady sine of frequency Hz at levelDb dBFS in both channels through the prepared processor, long enough
+// for its filters to settle; the analyser ring then holds only the settled output, a full ring of it, which the
+// equalisers' spectrum view analyses when it opens.
+void playTone(Processor& processor, double frequency, float levelDb);
+
 // The product's editor drawn offscreen, width pixels wide, its height in the editor's own proportions.
 // Needs JUCE's message manager on the calling thread.
 juce::Image renderEditor(Processor& processor, int width);

@@ -1,5 +1,6 @@
 // The ring between the audio thread and the spectrum view: the reader gets frames in order, never a frame
-// twice and never one that was not pushed; the writer drops, and never overwrites, while the ring is full.
+// twice and never one that was not pushed; the writer drops, and never overwrites, while the ring is full; whole
+// blocks taken as the view takes them are never torn.
 #include "plugin/AnalyserFifo.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,46 @@ TEST(AnalyserFifo, AReaderOnAnotherThreadSeesEveryFrameItGetsInOrder)
     EXPECT_TRUE(inOrder);
     EXPECT_GT(received, 0u);
     EXPECT_LE(received, total);
+}
+// The spectrum view reads whole blocks of 2048 frames once that many wait. With a writer that never overfills
+// the ring, every block arrives whole and in order: frames k to k + 2047, both channels of each from one push.
+TEST(AnalyserFifo, WholeBlocksReadOnAnotherThreadArriveUnbrokenAndNoneIsLost)
+{
+    const auto fifo = std::make_unique<AnalyserFifo>();
+    constexpr std::uint32_t block = 2048;
+    constexpr std::uint32_t span = 64;
+    constexpr std::uint32_t total = 2048 * 2048; // exact as floats, 256 times round the ring
+    std::uint32_t blocks = 0;
+    std::uint32_t brokenBlocks = 0;
+    std::thread reader([&] {
+        std::vector<AnalyserFifo::Frame> out(block);
+        while (blocks < total / block)
+        {
+            if (!fifo->popBlock(out.data(), block))
+            {
+                std::this_thread::yield();
+                continue;
+            }
+            bool whole = true;
+            for (std::uint32_t i = 0; i < block; ++i)
+                whole = whole && out[i].left == static_cast<float>(blocks * block + i) && out[i].right == -out[i].left;
+            brokenBlocks += whole ? 0 : 1;
+            ++blocks;
+        }
+    });
+    std::uint32_t next = 0;
+    while (next < total)
+    {
+        if (fifo->size() > AnalyserFifo::capacity - span)
+            std::this_thread::yield();
+        else
+            pushCounting(*fifo, next, span);
+    }
+    reader.join();
+
+    EXPECT_EQ(blocks, total / block);
+    EXPECT_EQ(brokenBlocks, 0u);
+    EXPECT_EQ(fifo->size(), 0u);
 }
 } // namespace
 } // namespace halvo::testing
