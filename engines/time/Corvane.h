@@ -33,13 +33,12 @@ public:
     static_assert(hasParameters(catalogId, parameterIds), "Corvane's slots follow its catalog row");
 
     static constexpr std::size_t waveguides = 3;
+    static constexpr std::size_t dispersionStages = 4;
 
     void prepare(double sampleRate);
     StereoPair process(const float* p, StereoPair in) noexcept;
 
 private:
-    static constexpr std::size_t dispersionStages = 4;
-
     double rate = 48000.0;
     DampingCoefficient dampingCoefficient;
     std::array<DelayLine, waveguides> waveguideLines;

@@ -178,6 +178,8 @@ struct Golden
 // those products' default renders changed, and Drestan's moved render too.
 // Marvisk's warmth smoother keeps its corner in hertz, far above the audio band, instead of a fixed step per sample.
 // The colour DC blockers (ids 21 to 29) sit at 5 Hz at every rate instead of a fixed pole of 0.995 (38 Hz at 48 kHz).
+// The plate's and the springs' decay gains (ids 32, 33) count the delay their in-loop all-passes hold, so they no
+// longer ring on longer than "decay".
 // clang-format off
 constexpr Golden golden[] = {
     { 2, 0x46bbb0856d4d351bull, 0xba1c418278b1587eull },
@@ -210,8 +212,8 @@ constexpr Golden golden[] = {
     { 29, 0xb354496afc5c29a7ull, 0x238e78cad44f5ea3ull },
     { 30, 0x79cec142b4773492ull, 0x414303444c9bc640ull },
     { 31, 0x244cd5e140b1d54dull, 0xac4a60392b1efab3ull },
-    { 32, 0xf5552e0b87cd2686ull, 0x693c75c932104dffull },
-    { 33, 0x5892d379442e5a58ull, 0x7d5fb0a44c83a3a3ull },
+    { 32, 0xb7896c16bc25f922ull, 0x37976858709efb16ull },
+    { 33, 0x0c695fd672e3f873ull, 0x4404b3d224245538ull },
     { 34, 0xec29dfd12ec48d79ull, 0xece620c86238a5f3ull },
     { 35, 0x26af49a7bdc3fb2aull, 0x2f3a6ecacf02c07cull },
     { 36, 0x90e26de10b14dfa6ull, 0xaa76226d302bf081ull },
