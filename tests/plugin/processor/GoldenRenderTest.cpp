@@ -179,7 +179,9 @@ struct Golden
 // Marvisk's warmth smoother keeps its corner in hertz, far above the audio band, instead of a fixed step per sample.
 // The colour DC blockers (ids 21 to 29) sit at 5 Hz at every rate instead of a fixed pole of 0.995 (38 Hz at 48 kHz).
 // The plate's and the springs' decay gains (ids 32, 33) count the delay their in-loop all-passes hold, so they no
-// longer ring on longer than "decay".
+// longer ring on longer than "decay". An instrument voice re-struck or stolen while it sounds fades its last output
+// out over 10 ms instead of dropping to 0 in one sample: the MIDI part steals voices and re-strikes the monophonic
+// ones (ids 55 to 59, 61, 62, and Yelvard's moved render, whose long release makes it steal).
 // clang-format off
 constexpr Golden golden[] = {
     { 2, 0x46bbb0856d4d351bull, 0xba1c418278b1587eull },
@@ -235,14 +237,14 @@ constexpr Golden golden[] = {
     { 52, 0x1dc1f1c213a4756dull, 0x744ca03d2b17bf69ull },
     { 53, 0x480e5a7c31fe175aull, 0x34587c436bf080c9ull },
     { 54, 0x9480260d8579da34ull, 0xfdc21d68c8ff759bull },
-    { 55, 0x0537df9c34b20e25ull, 0x02be8b2ec39ee868ull },
-    { 56, 0xed18d16eb0d56029ull, 0x63edb6a4a05216c9ull },
-    { 57, 0xfbb65d7b4f89c1c5ull, 0x63e45032aaa04781ull },
-    { 58, 0x5f223d1784c94bc1ull, 0x88ed57e9e6b78859ull },
-    { 59, 0x266295106a1988b5ull, 0xcb87986de22031dcull },
-    { 60, 0xce329fa6a574fc50ull, 0x3e623fe8f25040dbull },
-    { 61, 0xd329337036147b89ull, 0x7abf8bd60fce450dull },
-    { 62, 0x9994cf69f9f86561ull, 0xab9477095569e7a9ull },
+    { 55, 0x43ab413541684831ull, 0x2cf24f9188db02c9ull },
+    { 56, 0x1be7eee6387847e5ull, 0xf74928fe0065daddull },
+    { 57, 0x46a74d0e61d81fbdull, 0x4454261a16fc5d05ull },
+    { 58, 0x115f9563b06c0ea1ull, 0xc0049c1c69d594b5ull },
+    { 59, 0xf79276d6831eee78ull, 0x17b452065589724full },
+    { 60, 0xce329fa6a574fc50ull, 0x1e570a7afa8cbbe6ull },
+    { 61, 0x2918e07ba755a319ull, 0x5e3a8a124124281dull },
+    { 62, 0xddf0f07344c2939dull, 0xd3fbbc866e364dc1ull },
 };
 // clang-format on
 
