@@ -134,6 +134,23 @@ void InstrumentEngine::setPitchBend(double semitones) noexcept
     pitchBend = std::isfinite(semitones) ? std::clamp(semitones, -48.0, 48.0) : 0.0;
 }
 
+double InstrumentEngine::tailSeconds(const float* values) const noexcept
+{
+    std::array<float, maxParameters> p {};
+    parameters.peek(values, p.data());
+    return std::visit(
+        [&p](const auto& chosen) {
+        using Instrument = std::decay_t<decltype(chosen)>;
+        if constexpr (Instrument::renderPath == RenderPath::silence)
+            return 0.0;
+        else if constexpr (Instrument::renderPath == RenderPath::drumVoices)
+            return std::max(Instrument::tailSeconds(p.data()), RestartFade::seconds);
+        else
+            return std::max(static_cast<double>(p[Instrument::release]), RestartFade::seconds);
+        },
+        product);
+}
+
 template <typename Instrument>
 void InstrumentEngine::updateFrameSettings(Instrument& chosen, const float* p) noexcept
 {

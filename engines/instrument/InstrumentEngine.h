@@ -49,7 +49,7 @@ public:
     using Products = ProductList<instrument::Tamrask, instrument::Ulvenna, instrument::Varnisk, instrument::Wistrel,
                                  instrument::Xandrio, instrument::Yelvard, instrument::Zenvask, instrument::Abrivo>;
 
-    static constexpr EngineContract contract { false, false, true, false };
+    static constexpr EngineContract contract { false, false, true, false, true };
 
     explicit InstrumentEngine(std::int32_t catalogId);
 
@@ -64,6 +64,11 @@ public:
     void allNotesOff() noexcept;
     // Semitones, finite and within +-48.
     void setPitchBend(double semitones) noexcept;
+
+    // Seconds until the voices fall silent once the last note ends: a drum kit's own tail, for the others the
+    // release time, after which the amplitude envelope is 78 dB down; or the fade of a restarted voice if that
+    // is longer.
+    double tailSeconds(const float* values) const noexcept;
 
     double pitchBendSemitones() const noexcept { return pitchBend; }
     double sampleRate() const noexcept { return sr; }

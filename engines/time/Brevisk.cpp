@@ -60,4 +60,9 @@ StereoPair Brevisk::process(const float* p, StereoPair in) noexcept
     const float oR = qR + crossTap * tankLines[0].read(samples(46.0));
     return widen(oL, oR, p[width]);
 }
+
+double Brevisk::tailSeconds(const float* p) noexcept
+{
+    return tail::ofReverb(p[predelay], p[decay]);
+}
 } // namespace duzazederu

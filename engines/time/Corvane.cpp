@@ -65,4 +65,10 @@ StereoPair Corvane::process(const float* p, StereoPair in) noexcept
     }
     return widen(0.5f * r[0] - 0.25f * r[1] + 0.5f * r[2], -0.25f * r[0] + 0.5f * r[1] + 0.5f * r[2], p[width]);
 }
+
+// No pre-delay.
+double Corvane::tailSeconds(const float* p) noexcept
+{
+    return tail::ofReverb(0.0, p[decay]);
+}
 } // namespace duzazederu
