@@ -16,7 +16,7 @@ undefined="-fsanitize=undefined -fno-sanitize=enum"
 # Left to the normal build: the hosting tests (no bundle here), the tests that build targets on purpose, the
 # golden hashes (they pin GCC's code) and the robustness tests (their allocation counter takes over malloc,
 # which the address sanitizer must own).
-notHere="^(Hosted|HostVst3|halvo_host_tests|ModelContract|ProductLatency|GoldenRender|Catalog/RobustnessTest|AllocationCounter|halvo_robustness_tests)"
+notHere="^(Hosted|HostVst3|halvo_host_tests|ModelContract|ProductLatency|ProductTail|GoldenRender|Catalog/RobustnessTest|AllocationCounter|halvo_robustness_tests)"
 
 configure() # build folder, sanitizer flags
 {
