@@ -46,8 +46,8 @@ constexpr Traits compressor = dynamicsEffect.metering(MeterKind::gainReduction).
 constexpr Traits equaliser = dynamicsEffect.withEqualiserView().metering(MeterKind::levelReadout);
 constexpr Traits colourEffect { Family::colour };
 constexpr Traits timeEffect { Family::time };
-constexpr Traits reverbOrEcho = timeEffect.withTail(30.0);
-constexpr Traits instrument = Traits { Family::instrument }.takingNotes().withTail(10.0);
+constexpr Traits reverbOrEcho = timeEffect.ringing();
+constexpr Traits instrument = Traits { Family::instrument }.takingNotes().ringing();
 
 namespace p = parameters;
 

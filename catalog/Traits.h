@@ -81,8 +81,9 @@ struct Traits
     bool equaliserView = false;
     // Convolves a user's impulse response, which its saved state carries.
     bool cabinetResponse = false;
-    // How long the host keeps processing after the input stops.
-    double tailSeconds = 0.0;
+    // Rings on after the input stops (or after its notes end): the product's class works out how long from
+    // its settings, and the host keeps processing that long.
+    bool ringsOn = false;
     LatencyRule latency = noLatency;
     MeterKind meter = MeterKind::outputWaveform;
     StripKind strip = StripKind::signalArchitecture;
@@ -107,10 +108,10 @@ struct Traits
         t.cabinetResponse = true;
         return t;
     }
-    constexpr Traits withTail(double seconds) const
+    constexpr Traits ringing() const
     {
         Traits t = *this;
-        t.tailSeconds = seconds;
+        t.ringsOn = true;
         return t;
     }
     constexpr Traits withLatency(LatencyRule rule) const

@@ -28,6 +28,9 @@ public:
     virtual void allNotesOff() = 0;
     virtual void setPitchBend(float semitones) = 0;
     virtual void setImpulseResponse(const std::vector<float>& samples) = 0;
+    // Seconds the sound rings on after the input or the last note stops, with these parameter values
+    // (infinity: for ever). Safe to call from any thread.
+    virtual double tailSeconds(const float* values) const = 0;
 };
 
 // The engine of the id's family, wrapped behind Engine.

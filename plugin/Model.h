@@ -133,6 +133,17 @@ public:
         }
     }
 
+    double tailSeconds(const float* values) const override
+    {
+        if constexpr (contract.tail)
+        {
+            static_assert(is<double (T::*)(const float*) const noexcept, decltype(&T::tailSeconds)>,
+                          "double tailSeconds(const float* values) const noexcept");
+            return engine.tailSeconds(values);
+        }
+        return 0.0;
+    }
+
 private:
     T engine;
 };

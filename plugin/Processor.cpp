@@ -224,9 +224,17 @@ void Processor::publishMeters(const Peaks& peaks) noexcept
         bandReductionLevels[static_cast<std::size_t>(band)].exchange(engine->bandReduction(band));
 }
 
+// Worked out afresh from the parameters' current values whenever the host asks. JUCE's VST3 wrapper asks
+// this on every getTailSamples call and LV2 has no tail, and neither has a way to announce a change, so
+// there is nothing to push to the host when a control moves.
 double Processor::getTailLengthSeconds() const
 {
-    return traits.tailSeconds;
+    if (!traits.ringsOn)
+        return 0.0;
+    std::array<float, duzazederu::maxParameters> values {};
+    for (int i = 0; i < descriptor.parameterCount; ++i)
+        values[static_cast<std::size_t>(i)] = rawValues[static_cast<std::size_t>(i)]->load();
+    return engine->tailSeconds(values.data());
 }
 
 bool Processor::acceptsMidi() const

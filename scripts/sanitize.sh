@@ -17,7 +17,7 @@ undefined="-fsanitize=undefined -fno-sanitize=enum"
 
 # Left to the normal build: the hosting and DAW tests (no bundle here), the tests that build targets on purpose
 # and the golden hashes (they pin GCC's code).
-notHere="^(Hosted|HostVst3|halvo_host_tests|Daw\.|ModelContract|ProductLatency|GoldenRender)"
+notHere="^(Hosted|HostVst3|halvo_host_tests|Daw\.|ModelContract|ProductLatency|ProductTail|GoldenRender)"
 
 configure() # build folder, sanitizer flags, extra cmake arguments...
 {

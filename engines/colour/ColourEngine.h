@@ -38,7 +38,7 @@ namespace duzazederu
 class ColourEngine
 {
 public:
-    static constexpr EngineContract contract { true, false, false, true };
+    static constexpr EngineContract contract { true, false, false, true, false };
 
     explicit ColourEngine(std::int32_t catalogId);
 

@@ -10,11 +10,15 @@ namespace duzazederu
 // - notes: noteOn(std::int32_t note, float velocity), noteOff(std::int32_t note), allNotesOff() and
 //   setPitchBend(double semitones), all noexcept
 // - impulse response: setImpulseResponse(const float* samples, std::size_t count)
+// - tail: double tailSeconds(const float* values) const noexcept, how long the sound rings on after the input
+//   (or the last note) stops with these parameter values: seconds, or infinity where it sustains itself. It
+//   reads the values and the running product's type only, so the host may ask from any thread.
 struct EngineContract
 {
     bool latency;
     bool meters;
     bool notes;
     bool impulseResponse;
+    bool tail;
 };
 } // namespace duzazederu

@@ -52,16 +52,18 @@ public:
         std::memcpy(received.data(), values, bytes);
         holdingValues = true;
         lastChanged = true;
-        // Without branches, so that the compiler can take several slots at once.
-        for (std::int32_t i = 0; i < parameterCount; ++i)
-        {
-            const auto slot = static_cast<std::size_t>(i);
-            const float value = values[i];
-            const float clamped = std::min(std::max(value, minimums[slot]), maximums[slot]);
-            const bool finite = std::fabs(value) <= std::numeric_limits<float>::max();
-            working[slot] = finite ? clamped : defaults[slot];
-        }
+        clampInto(values, working.data());
         return working.data();
+    }
+
+    // The values taken as take() would, into out (maxParameters floats), leaving this intake as it is: for
+    // reading settings outside the audio thread.
+    void peek(const float* values, float* out) const noexcept
+    {
+        if (values == nullptr)
+            std::copy(defaults.begin(), defaults.end(), out);
+        else
+            clampInto(values, out);
     }
 
     // Whether the last take() may have given other values than the take() before it: its array differed
@@ -71,6 +73,19 @@ public:
     std::int32_t count() const noexcept { return parameterCount; }
 
 private:
+    // Without branches, so that the compiler can take several slots at once.
+    void clampInto(const float* values, float* out) const noexcept
+    {
+        for (std::int32_t i = 0; i < parameterCount; ++i)
+        {
+            const auto slot = static_cast<std::size_t>(i);
+            const float value = values[i];
+            const float clamped = std::min(std::max(value, minimums[slot]), maximums[slot]);
+            const bool finite = std::fabs(value) <= std::numeric_limits<float>::max();
+            out[slot] = finite ? clamped : defaults[slot];
+        }
+    }
+
     std::int32_t parameterCount = 0;
     std::array<float, maxParameters> minimums {};
     std::array<float, maxParameters> maximums {};

@@ -58,7 +58,7 @@ static_assert(standInRowsHaveNoLatency(), "a dynamics row with a latency needs i
 class DynamicsEngine
 {
 public:
-    static constexpr EngineContract contract { true, true, false, false };
+    static constexpr EngineContract contract { true, true, false, false, false };
 
     explicit DynamicsEngine(std::int32_t catalogId);
 

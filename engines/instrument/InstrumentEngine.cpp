@@ -72,6 +72,7 @@ void InstrumentEngine::prepare(double sampleRate, std::int32_t)
     sr = sampleRateOrFallback(sampleRate, fallbackSampleRate);
     secondsPerSample = 1.0 / sr;
     voices.clear();
+    restartFade.prepare(sr);
     pitchBend = 0.0;
     lfoPhase = 0.0;
     lfoClock = 0;
@@ -124,12 +125,30 @@ void InstrumentEngine::noteOff(std::int32_t note) noexcept
 void InstrumentEngine::allNotesOff() noexcept
 {
     voices.clear();
+    restartFade.clear();
     outputSmoother.fill(0.0f);
 }
 
 void InstrumentEngine::setPitchBend(double semitones) noexcept
 {
     pitchBend = std::isfinite(semitones) ? std::clamp(semitones, -48.0, 48.0) : 0.0;
+}
+
+double InstrumentEngine::tailSeconds(const float* values) const noexcept
+{
+    std::array<float, maxParameters> p {};
+    parameters.peek(values, p.data());
+    return std::visit(
+        [&p](const auto& chosen) {
+        using Instrument = std::decay_t<decltype(chosen)>;
+        if constexpr (Instrument::renderPath == RenderPath::silence)
+            return 0.0;
+        else if constexpr (Instrument::renderPath == RenderPath::drumVoices)
+            return std::max(Instrument::tailSeconds(p.data()), RestartFade::seconds);
+        else
+            return std::max(static_cast<double>(p[Instrument::release]), RestartFade::seconds);
+        },
+        product);
 }
 
 template <typename Instrument>
@@ -273,6 +292,7 @@ void InstrumentEngine::renderVoices(Instrument& chosen, const float* p, float* l
         const std::size_t sounding = batch.sounding[v];
         const float* outputs = batch.outputs[v].data();
         const float* levels = batch.levels[v].data();
+        PanGains lastPan { 0.0f, 0.0f };
         if constexpr (PansEveryFrame<Instrument>::value)
         {
             const auto& pans = chosen.framePans();
@@ -282,6 +302,7 @@ void InstrumentEngine::renderVoices(Instrument& chosen, const float* p, float* l
                 left[i] += pans[i].left * x;
                 right[i] += pans[i].right * x;
             }
+            lastPan = pans[frames - 1];
         }
         else
         {
@@ -292,12 +313,17 @@ void InstrumentEngine::renderVoices(Instrument& chosen, const float* p, float* l
                 left[i] += gains.left * x;
                 right[i] += gains.right * x;
             }
+            lastPan = gains;
         }
         // Apart from the mix, which then takes several frames per instruction.
         for (std::size_t i = 0; i < sounding; ++i)
             voice.age += secondsPerSample;
         // Its release faded within the span, or it ended itself.
-        if (sounding < frames || batch.ends[v])
+        const bool ended = sounding < frames || batch.ends[v];
+        // Its output at the span's last frame, should it restart before the next.
+        const float last = ended ? 0.0f : outputs[frames - 1] * (levels[frames - 1] * voice.velocity);
+        restartFade.remember(slot, lastPan.left * last, lastPan.right * last);
+        if (ended)
             voices.silence(slot);
     }
 }
@@ -319,7 +345,9 @@ void InstrumentEngine::renderSingleVoice(Instrument& chosen, float* left, float*
     }
     std::fill(left + sounding, left + frames, 0.0f);
     std::fill(right + sounding, right + frames, 0.0f);
-    if (sounding < frames)
+    const bool ended = sounding < frames;
+    restartFade.remember(0, ended ? 0.0f : left[frames - 1], ended ? 0.0f : right[frames - 1]);
+    if (ended)
         voices.silence(0);
 }
 
@@ -327,6 +355,7 @@ template <typename Instrument>
 void InstrumentEngine::renderSpan(Instrument& chosen, const float* p, float* left, float* right,
                                   std::size_t frames) noexcept
 {
+    restartFade.restart(voices.takeRestarted());
     if constexpr (Instrument::renderPath == RenderPath::singleVoice)
     {
         static_assert(Instrument::monophonic, "the single-voice path plays voice 0 alone");
@@ -337,6 +366,7 @@ void InstrumentEngine::renderSpan(Instrument& chosen, const float* p, float* lef
     {
         renderVoices(chosen, p, left, right, frames);
     }
+    restartFade.addTo(left, right, frames);
 
     constexpr float outputScale = Instrument::monophonic ? monophonicScale : polyphonicScale;
     const float gain = frame.outputGain;

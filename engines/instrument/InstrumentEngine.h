@@ -3,6 +3,7 @@
 #include "Abrivo.h"
 #include "AmplitudeEnvelope.h"
 #include "RenderPath.h"
+#include "RestartFade.h"
 #include "SilentInstrument.h"
 #include "Tamrask.h"
 #include "Ulvenna.h"
@@ -31,7 +32,8 @@ namespace duzazederu
 // set of parameter values. A block takes in the parameters once (defaults for missing or non-finite values,
 // clamped to range); every frame advances the product's LFO, runs every sounding voice through its pitch
 // (with glide on the monophonic products), its amplitude envelope and the product's voice algorithm, pans it
-// with the equal-power law and scales the mix by the "output" level and the family constant. A block sounds
+// with the equal-power law and scales the mix by the "output" level and the family constant. A voice re-struck
+// or stolen while it sounds fades its last output out over a few milliseconds (RestartFade). A block sounds
 // exactly like its frames one at a time.
 //
 // Each product class states what this frame reads of it, by name: monophonic (voice 0 with last-note
@@ -47,7 +49,7 @@ public:
     using Products = ProductList<instrument::Tamrask, instrument::Ulvenna, instrument::Varnisk, instrument::Wistrel,
                                  instrument::Xandrio, instrument::Yelvard, instrument::Zenvask, instrument::Abrivo>;
 
-    static constexpr EngineContract contract { false, false, true, false };
+    static constexpr EngineContract contract { false, false, true, false, true };
 
     explicit InstrumentEngine(std::int32_t catalogId);
 
@@ -62,6 +64,11 @@ public:
     void allNotesOff() noexcept;
     // Semitones, finite and within +-48.
     void setPitchBend(double semitones) noexcept;
+
+    // Seconds until the voices fall silent once the last note ends: a drum kit's own tail, for the others the
+    // release time, after which the amplitude envelope is 78 dB down; or the fade of a restarted voice if that
+    // is longer.
+    double tailSeconds(const float* values) const noexcept;
 
     double pitchBendSemitones() const noexcept { return pitchBend; }
     double sampleRate() const noexcept { return sr; }
@@ -131,6 +138,8 @@ private:
     };
     LastValueCache<double, LfoStep> lfoSteps;
     instrument::VoicePool voices;
+    // The last outputs of voices that started again, fading out.
+    instrument::RestartFade restartFade;
     // Made only for the products that render their voices in batches.
     std::unique_ptr<instrument::VoiceBatch> voiceBatch;
     std::array<float, 2> outputSmoother {};

@@ -31,6 +31,8 @@ Voice& VoicePool::take(std::size_t index) noexcept
     Voice& voice = voices[index];
     if (!voice.sounding())
         ++sounding;
+    else
+        restarted |= std::uint32_t { 1 } << index;
     clearVoice(voice);
     return voice;
 }
@@ -122,6 +124,7 @@ void VoicePool::clear() noexcept
     for (Voice& voice : voices)
         clearVoice(voice);
     sounding = 0;
+    restarted = 0;
     heldStamps.fill(0);
     heldVelocities.fill(0.0f);
     noteClock = 0;

@@ -97,6 +97,17 @@ void Zenvask::prepare(double sampleRate) noexcept
     noiseGenerator.reset();
 }
 
+double Zenvask::tailSeconds(const float* p) noexcept
+{
+    const double length = (static_cast<double>(p[tail]) + 0.5) * p[decay];
+    double longestTau = 0.0;
+    for (const auto& kind : decayTimes)
+        for (const DecayTime& time : kind)
+            longestTau = std::max(longestTau, time.tau * (time.followsLength ? length : 1.0));
+    // exp(-t / tau) is 60 dB down at t = tau ln 1000.
+    return std::max(std::min(longestTau * std::log(1000.0), 15.0 * length), 0.1);
+}
+
 void Zenvask::beginSpan(const float* values, const double*, std::size_t) noexcept
 {
     p = values;

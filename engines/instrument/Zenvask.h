@@ -65,6 +65,8 @@ public:
     // Strikes the note's drum, or nothing for a note off the map; a closed or pedal hat first silences any
     // ringing open hat.
     static void hit(VoicePool& voices, std::int32_t note, float velocity) noexcept;
+    // Seconds until the last hit has fallen 60 dB: its longest decay, the cymbal's, or the hit's end if sooner.
+    static double tailSeconds(const float* p) noexcept;
 
     void prepare(double sampleRate) noexcept;
     // Takes in the span's parameter values.

@@ -3,6 +3,7 @@
 #include "Chamber.h"
 #include "DampingCoefficient.h"
 #include "PreDelay.h"
+#include "TailLength.h"
 #include "catalog/Catalog.h"
 #include "engines/common/StereoPair.h"
 
@@ -38,6 +39,9 @@ public:
         dampingCoefficient.prepare(sampleRate);
         chamber.prepare(sampleRate);
     }
+
+    // Seconds until the sound falls 60 dB once the input stops, from the values alone.
+    static double tailSeconds(const float* p) noexcept { return tail::ofReverb(p[predelay], p[decay]); }
 
     StereoPair process(const float* p, StereoPair in) noexcept
     {

@@ -11,8 +11,10 @@ using namespace timeprimitives;
 
 namespace
 {
-// The recirculating paths the decay gains are set for: the 79 ms left and 93 ms right lines, each plus 29 ms.
-constexpr std::array<double, 2> platePaths { 108.0, 122.0 };
+// The decay gains' paths: the 79 ms left line behind the 23 ms decay all-pass, the 93 ms right line behind
+// the 29 ms one.
+constexpr std::array<double, 2> plateLines { 79.0, 93.0 };
+constexpr std::array<double, 2> plateAllPasses { 23.0, 29.0 };
 constexpr double modulationDepthMs = 0.6;
 constexpr float tankFeed = 0.5f;
 constexpr float crossTap = 0.3f;
@@ -47,7 +49,7 @@ StereoPair Brevisk::process(const float* p, StereoPair in) noexcept
     const float qL = onePole(dampingStates[0], tankLines[0].read(samples(leftMs)), a, flushThreshold1e25);
     const float qR = onePole(dampingStates[1], tankLines[1].read(samples(rightMs)), a, flushThreshold1e25);
 
-    tuning.update(platePaths.data(), platePaths.size(), 1.0, p[decay], rate);
+    tuning.update(plateLines.data(), plateLines.size(), 1.0, p[decay], rate, { plateAllPasses.data(), e });
     const float gL = tuning.gain(0);
     const float gR = tuning.gain(1);
 
@@ -57,5 +59,10 @@ StereoPair Brevisk::process(const float* p, StereoPair in) noexcept
     // Read after the left half's write: the 46 ms count from the advanced write position.
     const float oR = qR + crossTap * tankLines[0].read(samples(46.0));
     return widen(oL, oR, p[width]);
+}
+
+double Brevisk::tailSeconds(const float* p) noexcept
+{
+    return tail::ofReverb(p[predelay], p[decay]);
 }
 } // namespace duzazederu

@@ -2,6 +2,7 @@
 
 #include "DampingCoefficient.h"
 #include "PreDelay.h"
+#include "TailLength.h"
 #include "TankTuning.h"
 #include "TimePrimitives.h"
 #include "catalog/Catalog.h"
@@ -37,6 +38,8 @@ public:
 
     void prepare(double sampleRate);
     StereoPair process(const float* p, StereoPair in) noexcept;
+    // Seconds until the sound falls 60 dB once the input stops, from the values alone.
+    static double tailSeconds(const float* p) noexcept;
 
 private:
     double rate = 48000.0;

@@ -22,6 +22,17 @@ constexpr double dispersionMilliseconds(std::size_t k, std::size_t j)
     return 0.35 + static_cast<double>(j) * (0.17 + 0.13 * static_cast<double>(k));
 }
 
+// The total delay of each waveguide's dispersion all-passes, which its loop runs through. Each is a millisecond
+// or less, far shorter than a period in the band the decay is heard in, and holds the signal for about its
+// delay whatever the dispersion (as measured from 0 to 0.85): they count as plain delay.
+constexpr std::array<double, Corvane::waveguides> dispersionTotals = [] {
+    std::array<double, Corvane::waveguides> totals {};
+    for (std::size_t k = 0; k < Corvane::waveguides; ++k)
+        for (std::size_t j = 0; j < Corvane::dispersionStages; ++j)
+            totals[k] += dispersionMilliseconds(k, j);
+    return totals;
+}();
+
 constexpr float inputLevel = 0.3f;
 } // namespace
 
@@ -39,7 +50,7 @@ StereoPair Corvane::process(const float* p, StereoPair in) noexcept
     const float a = dampingCoefficient.forCorner(p[tone]);
     const float mono = inputLevel * (in.left + in.right);
     const double scale = 1.35 - 0.7 * static_cast<double>(p[tension]);
-    tuning.update(springLines.data(), springLines.size(), scale, p[decay], rate);
+    tuning.update(springLines.data(), springLines.size(), scale, p[decay], rate, { dispersionTotals.data(), 0.0f });
 
     std::array<float, waveguides> r {};
     for (std::size_t k = 0; k < waveguides; ++k)
@@ -53,5 +64,11 @@ StereoPair Corvane::process(const float* p, StereoPair in) noexcept
         waveguideLines[k].write(v);
     }
     return widen(0.5f * r[0] - 0.25f * r[1] + 0.5f * r[2], -0.25f * r[0] + 0.5f * r[1] + 0.5f * r[2], p[width]);
+}
+
+// No pre-delay.
+double Corvane::tailSeconds(const float* p) noexcept
+{
+    return tail::ofReverb(0.0, p[decay]);
 }
 } // namespace duzazederu

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DampingCoefficient.h"
+#include "TailLength.h"
 #include "TankTuning.h"
 #include "catalog/Catalog.h"
 #include "engines/common/DelayLine.h"
@@ -33,13 +34,14 @@ public:
     static_assert(hasParameters(catalogId, parameterIds), "Corvane's slots follow its catalog row");
 
     static constexpr std::size_t waveguides = 3;
+    static constexpr std::size_t dispersionStages = 4;
 
     void prepare(double sampleRate);
     StereoPair process(const float* p, StereoPair in) noexcept;
+    // Seconds until the sound falls 60 dB once the input stops, from the values alone.
+    static double tailSeconds(const float* p) noexcept;
 
 private:
-    static constexpr std::size_t dispersionStages = 4;
-
     double rate = 48000.0;
     DampingCoefficient dampingCoefficient;
     std::array<DelayLine, waveguides> waveguideLines;

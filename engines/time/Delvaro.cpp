@@ -66,4 +66,9 @@ StereoPair Delvaro::process(const float* p, StereoPair in) noexcept
     const float roomR = early.right * earlyPart + late.right * p[earlylate];
     return widen(roomL, roomR, p[width]);
 }
+
+double Delvaro::tailSeconds(const float* p) noexcept
+{
+    return tail::ofReverb(p[predelay], p[decay]);
+}
 } // namespace duzazederu

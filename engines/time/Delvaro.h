@@ -4,6 +4,7 @@
 #include "InputDiffusion.h"
 #include "PreDelay.h"
 #include "ScatteringTank.h"
+#include "TailLength.h"
 #include "catalog/Catalog.h"
 #include "engines/common/LastValueCache.h"
 #include "engines/common/StereoPair.h"
@@ -38,6 +39,8 @@ public:
 
     void prepare(double sampleRate);
     StereoPair process(const float* p, StereoPair in) noexcept;
+    // Seconds until the sound falls 60 dB once the input stops, from the values alone.
+    static double tailSeconds(const float* p) noexcept;
 
 private:
     // Per size and pre-delay, the delays in samples of the six left and the six right image taps.

@@ -69,4 +69,9 @@ StereoPair Estrova::process(const float* p, StereoPair in) noexcept
         allPass(diffusers[3], samples(5.3), 0.55f, allPass(diffusers[2], samples(14.7), 0.65f, sumLevel * sums.right));
     return widen(oL, oR, p[width]);
 }
+
+double Estrova::tailSeconds(const float* p) noexcept
+{
+    return tail::ofReverb(p[predelay], p[decay]);
+}
 } // namespace duzazederu

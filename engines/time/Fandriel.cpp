@@ -70,4 +70,12 @@ StereoPair Fandriel::process(const float* p, StereoPair in) noexcept
 
     return widen(readL, readR, p[width]);
 }
+
+// The damping and the clip never raise a repeat's level above its feedback share; a trip is the tape's time
+// plus the wow's deepest reach.
+double Fandriel::tailSeconds(const float* p) noexcept
+{
+    const double trip = 0.001 * (p[time] + 2.0 * p[age] * p[wow]);
+    return tail::ofRecirculation(trip, trip, p[feedback]);
+}
 } // namespace duzazederu

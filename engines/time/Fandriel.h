@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TailLength.h"
 #include "TimePrimitives.h"
 #include "catalog/Catalog.h"
 #include "engines/common/DelayLine.h"
@@ -34,6 +35,8 @@ public:
 
     void prepare(double sampleRate);
     StereoPair process(const float* p, StereoPair in) noexcept;
+    // Seconds until the sound falls 60 dB once the input stops, from the values alone.
+    static double tailSeconds(const float* p) noexcept;
 
 private:
     // Per time, age, tone and wow: the delay and the wow depth in samples, the damping coefficient and the

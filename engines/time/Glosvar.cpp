@@ -58,4 +58,13 @@ StereoPair Glosvar::process(const float* p, StereoPair in) noexcept
 
     return widen(dampingStates[0], dampingStates[1], p[width]);
 }
+
+// The clock noise goes into the lines on every frame, so with any noise the echo never falls silent.
+double Glosvar::tailSeconds(const float* p) noexcept
+{
+    if (p[noise] > 0.0f)
+        return tail::endless;
+    const double trip = 0.001 * p[time];
+    return tail::ofRecirculation(trip, trip, p[feedback]);
+}
 } // namespace duzazederu

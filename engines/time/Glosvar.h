@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TailLength.h"
 #include "catalog/Catalog.h"
 #include "engines/common/DelayLine.h"
 #include "engines/common/LastValueCache.h"
@@ -33,6 +34,8 @@ public:
 
     void prepare(double sampleRate);
     StereoPair process(const float* p, StereoPair in) noexcept;
+    // Seconds until the sound falls 60 dB once the input stops, from the values alone.
+    static double tailSeconds(const float* p) noexcept;
 
     // The left (0) or right (1) line.
     const DelayLine& line(std::size_t side) const noexcept { return lines[side]; }

@@ -5,6 +5,7 @@
 #include "engines/common/FlushToZero.h"
 #include "engines/common/OnePole.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace duzazederu
@@ -59,5 +60,24 @@ StereoPair Jendrel::process(const float* p, StereoPair in) noexcept
     onePole(dampingState, (sums.left + sums.right) * 0.5f, c, flushThreshold1e25);
     line.write(p[feedback] * dampingState + (in.left + in.right) * 0.5f);
     return sums;
+}
+
+// The line takes back the damped mono sum of the taps: per trip of the latest tap, at most "feedback" times
+// the sum of the taps' weights into that sum.
+double Jendrel::tailSeconds(const float* p) noexcept
+{
+    TapControls controls {};
+    double latest = 0.0;
+    for (std::size_t n = 0; n < taps; ++n)
+    {
+        controls[2 * n] = p[gainSlots[n]];
+        controls[2 * n + 1] = p[panSlots[n]];
+        latest = std::max(latest, 0.001 * static_cast<double>(p[timeSlots[n]]));
+    }
+    const TapGains gains = tapGains(controls);
+    double weights = 0.0;
+    for (std::size_t n = 0; n < taps; ++n)
+        weights += 0.5 * std::fabs(static_cast<double>(gains.left[n]) + gains.right[n]);
+    return tail::ofRecirculation(latest, latest, p[feedback] * weights);
 }
 } // namespace duzazederu

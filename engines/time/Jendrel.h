@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DampingCoefficient.h"
+#include "TailLength.h"
 #include "catalog/Catalog.h"
 #include "engines/common/DelayLine.h"
 #include "engines/common/LastValueCache.h"
@@ -43,6 +44,8 @@ public:
 
     void prepare(double sampleRate);
     StereoPair process(const float* p, StereoPair in) noexcept;
+    // Seconds until the sound falls 60 dB once the input stops, from the values alone.
+    static double tailSeconds(const float* p) noexcept;
 
 private:
     static constexpr std::size_t taps = 4;

@@ -55,4 +55,11 @@ StereoPair Kolvina::process(const float* p, StereoPair in) noexcept
     shifterLine.write(out.sum / 8.0f);
     return widen(out.late.left, out.late.right, p[width]);
 }
+
+// No pre-delay. The shimmer feedback only trades part of the scattering for the shifted sum, so the tank rings
+// no longer than its decay gains set (much shorter as the feedback rises; this bound covers feedback 0).
+double Kolvina::tailSeconds(const float* p) noexcept
+{
+    return tail::ofReverb(0.0, p[decay]);
+}
 } // namespace duzazederu

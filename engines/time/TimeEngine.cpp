@@ -2,8 +2,10 @@
 
 #include "engines/common/InputGuard.h"
 #include "engines/common/ProductLatency.h"
+#include "engines/common/ProductTail.h"
 #include "engines/common/SampleRate.h"
 
+#include <array>
 #include <type_traits>
 #include <utility>
 
@@ -67,6 +69,22 @@ void TimeEngine::prepare(double sampleRate, std::int32_t)
     std::visit([this](auto& product) { product.prepare(rate); }, running);
     latency = runningLatency(running);
     prepared = true;
+}
+
+double TimeEngine::tailSeconds(const float* values) const noexcept
+{
+    std::array<float, maxParameters> p {};
+    parameters.peek(values, p.data());
+    return std::visit(
+        [&p](const auto& product) {
+        using Product = std::decay_t<decltype(product)>;
+        // The stand-in passes its input through.
+        if constexpr (std::is_same_v<Product, TimeStandIn>)
+            return 0.0;
+        else
+            return productTail<Product>(p.data());
+        },
+        running);
 }
 
 void TimeEngine::processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept

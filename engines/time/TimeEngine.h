@@ -40,13 +40,15 @@ using TimeProducts = ProductList<Aldrune, Brevisk, Corvane, Delvaro, Estrova, Fa
 class TimeEngine
 {
 public:
-    static constexpr EngineContract contract { true, false, false, false };
+    static constexpr EngineContract contract { true, false, false, false, true };
 
     explicit TimeEngine(std::int32_t catalogId);
 
     void prepare(double sampleRate, std::int32_t maximumBlockSize);
     void processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept;
     std::int32_t latencySamples() const noexcept { return latency; }
+    // The running product's tail with these values, or 0 for a product that stops with its input.
+    double tailSeconds(const float* values) const noexcept;
 
     double sampleRate() const noexcept { return rate; }
     bool isPrepared() const noexcept { return prepared; }

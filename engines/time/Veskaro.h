@@ -2,6 +2,7 @@
 
 #include "DampingCoefficient.h"
 #include "LineLengths.h"
+#include "TailLength.h"
 #include "TimePrimitives.h"
 #include "catalog/Catalog.h"
 #include "engines/common/DelayLine.h"
@@ -9,6 +10,7 @@
 #include "engines/common/OnePole.h"
 #include "engines/common/StereoPair.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +45,14 @@ public:
         resizeLines(lines, mainLineLength, rate);
         dampingStates.fill(0.0f);
         dampingCoefficient.prepare(rate);
+    }
+
+    // Each trip through either line, crossfed or not, loses at least the feedback factor: the damping never
+    // gains and keep + crossfeed = 1.
+    static double tailSeconds(const float* p) noexcept
+    {
+        const double longest = 0.001 * std::max(p[timeL], p[timeR]);
+        return tail::ofRecirculation(longest, longest, p[feedback]);
     }
 
     // Short enough to run inside the frame's loop.

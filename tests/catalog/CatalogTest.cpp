@@ -522,7 +522,7 @@ TEST(CatalogTraits, UnknownIdsTakeTheTraitsOfTheFamilyTheyFallTo)
         EXPECT_EQ(findProduct(id), nullptr);
         EXPECT_EQ(familyOf(id), above ? Family::instrument : Family::dynamics);
         EXPECT_EQ(traitsOf(id).midiInput, above);
-        EXPECT_EQ(traitsOf(id).tailSeconds, above ? 10.0 : 0.0);
+        EXPECT_EQ(traitsOf(id).ringsOn, above);
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <sstream>
 
 namespace halvo::render
@@ -90,6 +92,7 @@ public:
     void allNotesOff() override {}
     void setPitchBend(float) override {}
     void setImpulseResponse(const std::vector<float>&) override {}
+    double tailSeconds(const float*) const override { return 0.0; }
 
 private:
     std::vector<float> line;
@@ -129,6 +132,7 @@ public:
     void allNotesOff() override { held = 0; }
     void setPitchBend(float) override {}
     void setImpulseResponse(const std::vector<float>&) override {}
+    double tailSeconds(const float*) const override { return 0.0; }
 
 private:
     int held = 0;
@@ -231,6 +235,22 @@ TEST_F(CommandFixture, RendersInTheInputsFormatWithItsTail)
     EXPECT_EQ(reader->bitsPerSample, 16u);
     EXPECT_EQ(reader->sampleRate, rate);
     EXPECT_TRUE(err.str().empty());
+}
+
+// Without --tail the render runs on for the tail of the settings given: repeats every 100 ms losing 0.9 a
+// trip fall 60 dB in 0.1 (1 + 3 / -log10 0.9) = 6.656 s.
+TEST_F(CommandFixture, RendersTheTailOfTheSettingsGiven)
+{
+    ASSERT_EQ(run({ "--product", "38", "--set", "timeL=100", "--set", "timeR=100", "--set", "feedback=0.9", "--quiet",
+                    "@in.wav", "@out.wav" }),
+              0)
+        << err.str();
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(folder.getChildFile("out.wav")));
+    ASSERT_NE(reader, nullptr);
+    const double tail = 0.1 * (1.0 + 3.0 / -std::log10(0.9));
+    EXPECT_NEAR(static_cast<double>(reader->lengthInSamples), 4800.0 + tail * rate, 2.0);
 }
 
 TEST_F(CommandFixture, BadInputGetsOneLineAndLeavesNoFile)

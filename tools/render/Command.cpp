@@ -9,6 +9,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -254,9 +255,10 @@ ProgressCallback progressBar(std::ostream& err, bool quiet, juce::int64 frames, 
 // The longest tail and the longest instrument render: an hour.
 constexpr double longestSeconds = 3600.0;
 
+// Auto takes the product's tail for its settings; an endless one, or one beyond an hour, renders an hour.
 std::variant<juce::int64, Failure> tailFrames(const Options& o, const Processor& processor, double rate)
 {
-    double seconds = processor.getTailLengthSeconds();
+    double seconds = std::min(processor.getTailLengthSeconds(), longestSeconds);
     if (o.tail != "auto")
     {
         const auto value = number(o.tail);

@@ -181,11 +181,9 @@ double measuredRt60(const Stereo& response, double sampleRate)
 
 // The decay gains set each network's low-frequency decay to "decay". The damping filters, even at their
 // highest corner, take a little more of the highs on every trip, so the broadband curve measured here
-// falls somewhat faster (4 to 11 %); the plate's loop (224 ms of line and all-pass against 230 ms of gain
-// paths) and the spring's dispersion all-passes (a few ms on top of each line) move it a few % either way.
-// Hence the window of 85 % to 105 % of "decay". Settings that put extra delay inside the loops
-// (the plate's and spring's all-pass coefficients), move the lines (modulation) or feed the pitch
-// shifter back are off, so that the loop lengths are the nominal ones.
+// falls somewhat faster (4 to 12 %). Hence the window of 85 % to 105 % of "decay". Settings that put extra delay inside
+// the loops (the plate's and spring's all-pass coefficients), move the lines (modulation) or feed the pitch shifter
+// back are off, so that the loop lengths are the nominal ones.
 TEST(ReverbDecay, MeasuredReverberationTimeFollowsTheDecayControl)
 {
     struct Case
@@ -213,6 +211,73 @@ TEST(ReverbDecay, MeasuredReverberationTimeFollowsTheDecayControl)
             const double measured = measuredRt60(renderFresh(c.id, impulse(frames, 0), c.settings), rate);
             EXPECT_GT(measured, 0.85 * decay);
             EXPECT_LT(measured, 1.05 * decay);
+        }
+    }
+}
+
+// The same measure in the octave around 500 Hz, of the response filtered by a band-pass (Q 1.4).
+double midBandRt60(const Stereo& response, double sampleRate)
+{
+    const double w = 2.0 * pi * 500.0 / sampleRate;
+    const double alpha = std::sin(w) / (2.0 * 1.4);
+    const double a0 = 1.0 + alpha;
+    const double b0 = alpha / a0;
+    const double a1 = -2.0 * std::cos(w) / a0;
+    const double a2 = (1.0 - alpha) / a0;
+    const auto filtered = [&](const std::vector<float>& x) {
+        std::vector<float> y(x.size());
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        for (std::size_t n = 0; n < x.size(); ++n)
+        {
+            const double v = b0 * (x[n] - x2) - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x[n];
+            y2 = y1;
+            y1 = v;
+            y[n] = static_cast<float>(v);
+        }
+        return y;
+    };
+    return measuredRt60({ filtered(response.left), filtered(response.right) }, sampleRate);
+}
+
+// The plate's decay all-passes and the springs' dispersion all-passes sit inside their loops and hold the
+// signal there: the decay gains count them in, so that with the damping open the mid band falls 60 dB in
+// "decay" (within 10 %) at any diffusion or dispersion and any rate. Below 1 s the plate's decay all-passes
+// ring on by themselves for longer than "decay" when its diffusion is high (at 0.7 a 29 ms all-pass alone
+// takes 0.56 s to fall 60 dB, at 0.8 0.9 s), so the shortest decays are checked at lower diffusions. The
+// springs lose a little of the mid band on each of their 25 trips a second (interpolated reads, the tone
+// filter even at its highest corner), which takes their mid band 10 % short at 8 s and 12 % at 12 s
+// (44.1 kHz): their checks end at 6 s.
+TEST(ReverbDecay, PlateAndSpringMidBandFollowsTheDecayControlThroughTheirAllPasses)
+{
+    struct Case
+    {
+        std::int32_t id;
+        const char* allPasses;
+        float coefficient;
+        std::vector<float> decays;
+    };
+    const Case cases[] = {
+        { 32, "diffusion", 0.5f, { 0.5f, 2.5f, 12.0f } },  { 32, "diffusion", 0.7f, { 1.0f, 12.0f } },
+        { 32, "diffusion", 0.8f, { 2.5f, 12.0f } },        { 33, "dispersion", 0.0f, { 0.5f, 6.0f } },
+        { 33, "dispersion", 0.65f, { 0.5f, 2.5f, 6.0f } }, { 33, "dispersion", 0.85f, { 1.0f, 6.0f } },
+    };
+    for (const double sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        for (const Case& c : cases)
+        {
+            for (const float decay : c.decays)
+            {
+                SCOPED_TRACE(testing::Message() << "id " << c.id << ", " << c.allPasses << " " << c.coefficient
+                                                << ", decay " << decay << " s at " << sampleRate);
+                Settings settings(c.id, { { c.allPasses, c.coefficient }, { "decay", decay }, { "mix", 1.0f } });
+                settings.set(c.id == 32 ? "damping" : "tone", c.id == 32 ? 18000.0f : 12000.0f);
+                Stereo in = impulse(static_cast<std::size_t>((1.5 * decay + 0.5) * sampleRate), 0);
+                in.right[0] = 1.0f;
+                const double measured = midBandRt60(renderFresh(c.id, in, settings, sampleRate), sampleRate);
+                EXPECT_NEAR(measured / decay, 1.0, 0.1);
+            }
         }
     }
 }

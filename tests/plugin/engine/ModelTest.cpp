@@ -33,7 +33,7 @@ constexpr float infinity = std::numeric_limits<float>::infinity();
 // What every family has: construction from the catalog id, prepare and a frame that doubles its input.
 struct FakeEffect
 {
-    static constexpr duzazederu::EngineContract contract { false, false, false, false };
+    static constexpr duzazederu::EngineContract contract { false, false, false, false, false };
 
     explicit FakeEffect(std::int32_t id) : catalogId(id) {}
 
@@ -55,7 +55,7 @@ struct FakeEffect
 // Dynamics-like: per-band meters, a gain-reduction meter and a latency.
 struct FakeMeters : FakeEffect
 {
-    static constexpr duzazederu::EngineContract contract { true, true, false, false };
+    static constexpr duzazederu::EngineContract contract { true, true, false, false, false };
 
     using FakeEffect::FakeEffect;
 
@@ -75,7 +75,7 @@ struct FakeMeters : FakeEffect
 // Colour-like: takes a cabinet response and keeps a copy of what it was handed.
 struct FakeCabinet : FakeEffect
 {
-    static constexpr duzazederu::EngineContract contract { true, false, false, true };
+    static constexpr duzazederu::EngineContract contract { true, false, false, true, false };
 
     using FakeEffect::FakeEffect;
 
@@ -115,7 +115,7 @@ std::ostream& operator<<(std::ostream& out, const NoteEvent& e)
 // state, which an instrument product must never report.
 struct FakeInstrument : FakeEffect
 {
-    static constexpr duzazederu::EngineContract contract { false, false, true, false };
+    static constexpr duzazederu::EngineContract contract { false, false, true, false, false };
 
     using FakeEffect::FakeEffect;
 

@@ -159,11 +159,19 @@ TEST_F(HostedVeskaro, OffersEnabledStereoInputAndOutputBuses)
     }
 }
 
-TEST_F(HostedVeskaro, ReportsNoLatencyAndAThirtySecondTail)
+// The host asks for the tail through the format and hears the one for the current settings: at the defaults
+// the repeats lose 0.4 per 0.45 s trip, at 2 s and feedback 0.95 they take 271 s to fall 60 dB.
+TEST_F(HostedVeskaro, ReportsNoLatencyAndATailThatFollowsItsSettings)
 {
     plugin->prepareToPlay(sampleRate, blockSize);
     EXPECT_EQ(plugin->getLatencySamples(), 0);
-    EXPECT_DOUBLE_EQ(plugin->getTailLengthSeconds(), 30.0);
+    EXPECT_NEAR(plugin->getTailLengthSeconds(), 3.8425, 1.0 / sampleRate);
+
+    set("Time L", 2000.0);
+    set("Time R", 2000.0);
+    set("Feedback", 0.95);
+    prepareOnCurrentValues();
+    EXPECT_NEAR(plugin->getTailLengthSeconds(), 271.34, 0.01);
 }
 
 TEST_F(HostedVeskaro, ListsTheSevenControlsThenBypassWithTheirRangesAndDefaults)

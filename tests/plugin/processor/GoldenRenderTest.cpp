@@ -180,6 +180,10 @@ struct Golden
 // The colour DC blockers (ids 21 to 29) sit at 5 Hz at every rate instead of a fixed pole of 0.995 (38 Hz at 48 kHz).
 // Tovrel's reduction never falls more than 3 dB short of its static curve for the held input peak, and its attack
 // step is at most 1 / ratio per frame: transients no longer pass at full drive.
+// The plate's and the springs' decay gains (ids 32, 33) count the delay their in-loop all-passes hold, so they no
+// longer ring on longer than "decay". An instrument voice re-struck or stolen while it sounds fades its last output
+// out over 10 ms instead of dropping to 0 in one sample: the MIDI part steals voices and re-strikes the monophonic
+// ones (ids 55 to 59, 61, 62, and Yelvard's moved render, whose long release makes it steal).
 // clang-format off
 constexpr Golden golden[] = {
     { 2, 0x3e479c27bd334325ull, 0x3836eb21fae7d552ull },
@@ -212,8 +216,8 @@ constexpr Golden golden[] = {
     { 29, 0xb354496afc5c29a7ull, 0x238e78cad44f5ea3ull },
     { 30, 0x79cec142b4773492ull, 0x414303444c9bc640ull },
     { 31, 0x244cd5e140b1d54dull, 0xac4a60392b1efab3ull },
-    { 32, 0xf5552e0b87cd2686ull, 0x693c75c932104dffull },
-    { 33, 0x5892d379442e5a58ull, 0x7d5fb0a44c83a3a3ull },
+    { 32, 0xb7896c16bc25f922ull, 0x37976858709efb16ull },
+    { 33, 0x0c695fd672e3f873ull, 0x4404b3d224245538ull },
     { 34, 0xec29dfd12ec48d79ull, 0xece620c86238a5f3ull },
     { 35, 0x26af49a7bdc3fb2aull, 0x2f3a6ecacf02c07cull },
     { 36, 0x90e26de10b14dfa6ull, 0xaa76226d302bf081ull },
@@ -235,14 +239,14 @@ constexpr Golden golden[] = {
     { 52, 0x1dc1f1c213a4756dull, 0x744ca03d2b17bf69ull },
     { 53, 0x480e5a7c31fe175aull, 0x34587c436bf080c9ull },
     { 54, 0x9480260d8579da34ull, 0xfdc21d68c8ff759bull },
-    { 55, 0x0537df9c34b20e25ull, 0x02be8b2ec39ee868ull },
-    { 56, 0xed18d16eb0d56029ull, 0x63edb6a4a05216c9ull },
-    { 57, 0xfbb65d7b4f89c1c5ull, 0x63e45032aaa04781ull },
-    { 58, 0x5f223d1784c94bc1ull, 0x88ed57e9e6b78859ull },
-    { 59, 0x266295106a1988b5ull, 0xcb87986de22031dcull },
-    { 60, 0xce329fa6a574fc50ull, 0x3e623fe8f25040dbull },
-    { 61, 0xd329337036147b89ull, 0x7abf8bd60fce450dull },
-    { 62, 0x9994cf69f9f86561ull, 0xab9477095569e7a9ull },
+    { 55, 0x43ab413541684831ull, 0x2cf24f9188db02c9ull },
+    { 56, 0x1be7eee6387847e5ull, 0xf74928fe0065daddull },
+    { 57, 0x46a74d0e61d81fbdull, 0x4454261a16fc5d05ull },
+    { 58, 0x115f9563b06c0ea1ull, 0xc0049c1c69d594b5ull },
+    { 59, 0xf79276d6831eee78ull, 0x17b452065589724full },
+    { 60, 0xce329fa6a574fc50ull, 0x1e570a7afa8cbbe6ull },
+    { 61, 0x2918e07ba755a319ull, 0x5e3a8a124124281dull },
+    { 62, 0xddf0f07344c2939dull, 0xd3fbbc866e364dc1ull },
 };
 // clang-format on
 

@@ -3,22 +3,37 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace halvo::testing
 {
 namespace
 {
-TEST(ProcessorHostFacing, TailLengths)
+// The tail follows the controls' current values: none for a product that stops with its input, the time for
+// the sound to fall 60 dB for the reverbs, echoes and instruments, endless for an echo that feeds itself noise.
+TEST(ProcessorHostFacing, TailLengthsFollowTheSettings)
 {
     struct Case
     {
         int id;
         double seconds;
     };
-    for (const Case c : { Case { 30, 0.0 }, Case { 31, 30.0 }, Case { 38, 30.0 }, Case { 40, 30.0 }, Case { 41, 0.0 },
-                          Case { 53, 0.0 }, Case { 55, 10.0 }, Case { 62, 10.0 }, Case { 2, 0.0 } })
-        EXPECT_EQ(makeProcessor(c.id)->getTailLengthSeconds(), c.seconds) << c.id;
+    // Defaults: the echo's repeats lose 0.4 per 0.45 s trip, the reverb is 2.5 s behind 15 ms of pre-delay,
+    // the instruments release in 0.3 and 0.2 s.
+    for (const Case c : { Case { 30, 0.0 }, Case { 41, 0.0 }, Case { 53, 0.0 }, Case { 2, 0.0 }, Case { 31, 3.44 },
+                          Case { 38, 3.8425 }, Case { 55, 0.3 }, Case { 62, 0.2 } })
+        EXPECT_NEAR(makeProcessor(c.id)->getTailLengthSeconds(), c.seconds, 1.0e-4) << c.id;
+
+    const auto echo = makeProcessor(38);
+    setRaw(*echo, "timeL", 2000.0f);
+    setRaw(*echo, "timeR", 2000.0f);
+    setRaw(*echo, "feedback", 0.95f);
+    EXPECT_NEAR(echo->getTailLengthSeconds(), 271.34, 0.01);
+
+    const auto bucket = makeProcessor(37);
+    setRaw(*bucket, "noise", 0.005f);
+    EXPECT_EQ(bucket->getTailLengthSeconds(), std::numeric_limits<double>::infinity());
 }
 
 TEST(ProcessorHostFacing, BusLayouts)

@@ -78,6 +78,7 @@ public:
         impulseResponse = samples;
         ++impulseResponseCalls;
     }
+    double tailSeconds(const float*) const override { return 0.0; }
 
     std::vector<float> impulseResponse;
     int impulseResponseCalls = 0;

@@ -6,7 +6,7 @@ namespace
 {
 struct DroppedConst
 {
-    static constexpr duzazederu::EngineContract contract { true, false, false, false };
+    static constexpr duzazederu::EngineContract contract { true, false, false, false, false };
 
     explicit DroppedConst(std::int32_t) {}
     void prepare(double, std::int32_t) {}
