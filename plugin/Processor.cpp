@@ -75,6 +75,13 @@ void Processor::prepareToPlay(double sampleRate, int maximumBlockSize)
     notes.reset();
     engine->allNotesOff();
     keyboardState.reset();
+
+    // An LV2 host learns a parameter's value only from the plug-in's messages, and JUCE's LV2 wrapper
+    // answers no request for them: announce every value as the plug-in starts, so that a host's controls
+    // show the real values (Damping at 6500 Hz, not 0) before anything is moved.
+    if (wrapperType == wrapperType_LV2)
+        for (auto* parameter : getParameters())
+            parameter->sendValueChangedMessageToListeners(parameter->getValue());
 }
 
 void Processor::releaseResources()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace halvo::testing
 {
@@ -160,6 +161,45 @@ TEST(ProcessorHostFacing, SkewedRangesMapAndSnapToTheThousandthGrid)
     // The echo times reach the engine exactly, so the default repeats land on whole samples.
     EXPECT_EQ(processor->parameters.getRawParameterValue("timeL")->load(), 300.0f);
     EXPECT_EQ(processor->parameters.getRawParameterValue("timeR")->load(), 450.0f);
+}
+
+// LV2 hosts show the values the plug-in announces; other formats ask the plug-in, and an announcement
+// would reach them as an edit.
+TEST(ProcessorHostFacing, AnLv2PlugInAnnouncesEveryValueAsItStarts)
+{
+    struct Announcements : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
+        {
+            values[index] = value;
+        }
+        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::map<int, float> values;
+    };
+    const juce::ScopedJuceInitialiser_GUI juce; // parameter changes notify through the message manager
+    for (const auto wrapper : { juce::AudioProcessor::wrapperType_LV2, juce::AudioProcessor::wrapperType_VST3 })
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin(wrapper);
+        auto processor = makeProcessor(38);
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+        Announcements heard;
+        processor->addListener(&heard);
+        processor->prepareToPlay(48000.0, 512);
+        processor->removeListener(&heard);
+
+        const auto& parameters = processor->getParameters();
+        if (wrapper != juce::AudioProcessor::wrapperType_LV2)
+        {
+            EXPECT_TRUE(heard.values.empty());
+            continue;
+        }
+        ASSERT_EQ(heard.values.size(), static_cast<std::size_t>(parameters.size()));
+        for (auto* parameter : parameters)
+            EXPECT_EQ(heard.values[parameter->getParameterIndex()], parameter->getDefaultValue())
+                << parameter->getName(64);
+        const auto& damping = dynamic_cast<juce::RangedAudioParameter&>(*parameters[4]);
+        EXPECT_EQ(damping.convertFrom0to1(heard.values[4]), 6500.0f);
+    }
 }
 
 TEST(ProcessorHostFacing, NameProgramsAndState)
