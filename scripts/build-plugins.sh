@@ -28,12 +28,10 @@ done
 [ -n "$products" ] || usage
 
 "$root/scripts/setup.sh"
-"$root/scripts/configure.sh" "-DHALVO_PRODUCTS=$products" "${cmake_args[@]}" >"$build-configure.log" 2>&1 \
-    || { cat "$build-configure.log" >&2; exit 1; }
-rm -f "$build-configure.log"
-
 logs="$build/plugin-logs"
 mkdir -p "$logs"
+"$root/scripts/configure.sh" "-DHALVO_PRODUCTS=$products" "${cmake_args[@]}" >"$logs/configure.log" 2>&1 \
+    || { cat "$logs/configure.log" >&2; exit 1; }
 build_step() {
     local log="$1"
     shift
