@@ -1,4 +1,4 @@
-#include "Processor.h"
+#include "PluginEntry.h"
 
 #ifndef HALVO_CATALOG_ID
 #error "The build names the module's product in HALVO_CATALOG_ID"
@@ -7,5 +7,5 @@
 // The module's one product: JUCE's plug-in clients take ownership of it.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new halvo::Processor(HALVO_CATALOG_ID);
+    return halvo::createPluginProcessor(HALVO_CATALOG_ID);
 }

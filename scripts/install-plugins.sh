@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # Sets up, builds the plug-in (Release) and installs it into the user's plug-in folders.
+# With --all or --products 2,12,38: builds and installs those products' VST3 and LV2 plug-ins instead,
+# one line per product (scripts/build-plugins.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+for argument in "$@"; do
+    case "$argument" in
+        --all | --products | --products=*) exec "$root/scripts/build-plugins.sh" --install "$@" ;;
+    esac
+done
 "$root/scripts/setup.sh"
-"$root/scripts/configure.sh" "$@"
+# One product: the one HALVO_CATALOG_ID names (38 unless given), whatever products build/ held before.
+"$root/scripts/configure.sh" -DHALVO_PRODUCTS= "$@"
 cmake --build "$root/build" --target HalvoPlugin_VST3 HalvoPlugin_LV2 HalvoPlugin_Standalone halvo-render
 
 artefacts="$root/build/plugin/HalvoPlugin_artefacts/Release"

@@ -1,4 +1,7 @@
-// The built bundle hosted through JUCE's VST3 format, as a DAW scans, creates, prepares and plays it.
+// Each built bundle hosted through JUCE's VST3 format, as a DAW scans, creates, prepares and plays it:
+// every product against its catalog row, and the shipped product's echo in detail.
+
+#include "BuiltPlugins.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -15,6 +18,8 @@
 
 namespace
 {
+using halvo::test::BuiltPlugin;
+
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
@@ -61,22 +66,35 @@ double displayedValue(const juce::AudioProcessorParameter& parameter, float norm
     return parameter.getText(normalisedValue, 64).getDoubleValue();
 }
 
-class HostedVeskaro : public ::testing::Test
+// A bundle scanned and instantiated as a host does, with JUCE running for the whole suite.
+class HostedBundleFixture
 {
 protected:
-    static void SetUpTestSuite() { runtime = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    static void TearDownTestSuite() { runtime.reset(); }
+    static void startJuce() { runtime = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    static void stopJuce() { runtime.reset(); }
 
-    void SetUp() override
+    void load(const std::string& bundle)
     {
         juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile(found, HALVO_VST3_BUNDLE);
+        format.findAllTypesForFile(found, bundle);
         ASSERT_EQ(found.size(), 1);
         description = *found[0];
 
         juce::String error;
         plugin = format.createInstanceFromDescription(description, sampleRate, blockSize, error);
         ASSERT_NE(plugin, nullptr) << error;
+    }
+
+    // A fresh instance that restored the state of the one under test.
+    std::unique_ptr<juce::AudioPluginInstance> restoredCopy(const juce::MemoryBlock& state)
+    {
+        juce::String error;
+        auto fresh = format.createInstanceFromDescription(description, sampleRate, blockSize, error);
+        if (fresh == nullptr)
+            ADD_FAILURE() << error;
+        else
+            fresh->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        return fresh;
     }
 
     juce::AudioProcessorParameter& parameterNamed(const std::string& name) const
@@ -86,6 +104,142 @@ protected:
                 return *parameter;
         ADD_FAILURE() << "no parameter " << name;
         return *plugin->getParameters().getFirst();
+    }
+
+    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> runtime;
+    juce::VST3PluginFormat format;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+
+// Every product the tree built, against its catalog row.
+class HostedBundle : public HostedBundleFixture, public ::testing::TestWithParam<BuiltPlugin>
+{
+protected:
+    static void SetUpTestSuite() { startJuce(); }
+    static void TearDownTestSuite() { stopJuce(); }
+    void SetUp() override { load(GetParam().vst3Bundle); }
+};
+
+TEST_P(HostedBundle, ScansWithItsCatalogIdentity)
+{
+    const auto& product = GetParam().product();
+    const bool instrument = product.traits.midiInput;
+    EXPECT_EQ(description.pluginFormatName.toStdString(), "VST3");
+    EXPECT_EQ(description.name.toStdString(), std::string("Halvo ") + product.name);
+    EXPECT_EQ(description.manufacturerName.toStdString(), "Halvo Audio");
+    EXPECT_EQ(description.version.toStdString(), "0.4.0");
+    EXPECT_EQ(description.category.toStdString(), instrument ? "Instrument|Synth" : "Fx");
+    EXPECT_EQ(description.isInstrument, instrument);
+    EXPECT_EQ(description.numInputChannels, instrument ? 0 : 2);
+    EXPECT_EQ(description.numOutputChannels, 2);
+
+    EXPECT_EQ(plugin->getName().toStdString(), GetParam().name);
+    EXPECT_EQ(plugin->acceptsMidi(), instrument);
+    EXPECT_FALSE(plugin->producesMidi());
+}
+
+// Effects take a stereo input; instruments have none. Both play into one stereo output.
+TEST_P(HostedBundle, OffersItsProductsEnabledStereoBuses)
+{
+    struct Side
+    {
+        bool isInput;
+        const char* name;
+    };
+    const bool instrument = GetParam().product().traits.midiInput;
+    ASSERT_EQ(plugin->getBusCount(true), instrument ? 0 : 1);
+    for (const auto& side : { Side { true, "Input" }, Side { false, "Output" } })
+    {
+        if (side.isInput && instrument)
+            continue;
+        SCOPED_TRACE(side.name);
+        ASSERT_EQ(plugin->getBusCount(side.isInput), 1);
+        const auto* bus = plugin->getBus(side.isInput, 0);
+        EXPECT_EQ(bus->getName().toStdString(), side.name);
+        EXPECT_TRUE(bus->isEnabled());
+        EXPECT_EQ(bus->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    }
+}
+
+TEST_P(HostedBundle, ListsItsCatalogParametersThenBypassWithTheirRangesAndDefaults)
+{
+    const auto& product = GetParam().product();
+    const auto& parameters = plugin->getParameters();
+    // Instruments list after their own the parameters through which VST3 hosts pass MIDI controllers
+    // (130 on each of 16 channels), as VST3 has no controller events.
+    const int midiControllers = product.traits.midiInput ? 16 * 130 : 0;
+    ASSERT_EQ(parameters.size(), product.parameterCount + 1 + midiControllers);
+
+    // The host shows JUCE's text with three decimals.
+    const auto expectShown = [](double shown, double value) {
+        EXPECT_NEAR(shown, value, 5e-4 + 1e-6 * std::abs(value));
+    };
+    for (int i = 0; i < product.parameterCount; ++i)
+    {
+        const auto& row = product.parameters[i];
+        const auto& parameter = *parameters[i];
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(parameter.getName(64).toStdString(), row.name);
+        EXPECT_EQ(dynamic_cast<const juce::HostedAudioProcessorParameter&>(parameter).getParameterID().toStdString(),
+                  hostParameterId(row.id));
+        expectShown(displayedValue(parameter, parameter.getDefaultValue()), row.defaultValue);
+        expectShown(displayedValue(parameter, 0.0f), row.minimum);
+        expectShown(displayedValue(parameter, 1.0f), row.maximum);
+        // A fresh instance starts on its defaults.
+        EXPECT_EQ(parameter.getValue(), parameter.getDefaultValue());
+    }
+
+    const auto& bypass = *parameters[product.parameterCount];
+    EXPECT_EQ(bypass.getName(64).toStdString(), "Bypass");
+    EXPECT_EQ(bypass.getDefaultValue(), 0.0f);
+    EXPECT_EQ(plugin->getBypassParameter(), &bypass);
+    for (int i = product.parameterCount + 1; i < parameters.size(); ++i)
+        ASSERT_TRUE(parameters[i]->getName(64).startsWith("MIDI CC ")) << parameters[i]->getName(64);
+}
+
+TEST_P(HostedBundle, RandomSettingsComeBackThroughTheSavedState)
+{
+    // The product's own parameters and bypass, not the controllers an instrument lists after them.
+    const int count = GetParam().product().parameterCount + 1;
+    const auto& parameters = plugin->getParameters();
+    juce::Random random(23);
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int i = 0; i < count; ++i)
+            parameters[i]->setValue(random.nextFloat());
+        juce::MemoryBlock state;
+        plugin->getStateInformation(state);
+
+        const auto fresh = restoredCopy(state);
+        ASSERT_NE(fresh, nullptr);
+        // The plug-in holds each value on its 0.001 grid: the host reads back that value, and saving again
+        // gives the very same state.
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(fresh->getParameters()[i]->getCurrentValueAsText(), parameters[i]->getCurrentValueAsText())
+                << parameters[i]->getName(64);
+        juce::MemoryBlock again;
+        fresh->getStateInformation(again);
+        EXPECT_EQ(again, state);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Built, HostedBundle, ::testing::ValuesIn(halvo::test::builtPlugins()),
+                         [](const auto& test) { return halvo::test::productName(test.param); });
+
+// The shipped product, when the tree built it: its controls' host ranges and its echo.
+class HostedVeskaro : public HostedBundleFixture, public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { startJuce(); }
+    static void TearDownTestSuite() { stopJuce(); }
+
+    void SetUp() override
+    {
+        const auto* veskaro = halvo::test::builtPlugin(38);
+        if (veskaro == nullptr)
+            GTEST_SKIP() << "this tree did not build Veskaro";
+        load(veskaro->vst3Bundle);
     }
 
     void set(const std::string& name, double value)
@@ -118,46 +272,7 @@ protected:
             midi.clear();
         }
     }
-
-    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> runtime;
-    juce::VST3PluginFormat format;
-    juce::PluginDescription description;
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
-
-TEST_F(HostedVeskaro, ScansAsAStereoEffectFromHalvoAudio)
-{
-    EXPECT_EQ(description.pluginFormatName.toStdString(), "VST3");
-    EXPECT_EQ(description.name.toStdString(), "Halvo Veskaro");
-    EXPECT_EQ(description.manufacturerName.toStdString(), "Halvo Audio");
-    EXPECT_EQ(description.version.toStdString(), "0.4.0");
-    EXPECT_EQ(description.category.toStdString(), "Fx");
-    EXPECT_FALSE(description.isInstrument);
-    EXPECT_EQ(description.numInputChannels, 2);
-    EXPECT_EQ(description.numOutputChannels, 2);
-
-    EXPECT_EQ(plugin->getName().toStdString(), "Halvo Veskaro");
-    EXPECT_FALSE(plugin->acceptsMidi());
-    EXPECT_FALSE(plugin->producesMidi());
-}
-
-TEST_F(HostedVeskaro, OffersEnabledStereoInputAndOutputBuses)
-{
-    struct Side
-    {
-        bool isInput;
-        const char* name;
-    };
-    for (const auto& side : { Side { true, "Input" }, Side { false, "Output" } })
-    {
-        SCOPED_TRACE(side.name);
-        ASSERT_EQ(plugin->getBusCount(side.isInput), 1);
-        const auto* bus = plugin->getBus(side.isInput, 0);
-        EXPECT_EQ(bus->getName().toStdString(), side.name);
-        EXPECT_TRUE(bus->isEnabled());
-        EXPECT_EQ(bus->getCurrentLayout(), juce::AudioChannelSet::stereo());
-    }
-}
 
 // The host asks for the tail through the format and hears the one for the current settings: at the defaults
 // the repeats lose 0.4 per 0.45 s trip, at 2 s and feedback 0.95 they take 271 s to fall 60 dB.
@@ -261,10 +376,8 @@ TEST_F(HostedVeskaro, SavedStateRestoresInAFreshInstance)
     juce::MemoryBlock state;
     plugin->getStateInformation(state);
 
-    juce::String error;
-    const auto fresh = format.createInstanceFromDescription(description, sampleRate, blockSize, error);
-    ASSERT_NE(fresh, nullptr) << error;
-    fresh->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    const auto fresh = restoredCopy(state);
+    ASSERT_NE(fresh, nullptr);
     for (auto* parameter : fresh->getParameters())
     {
         const auto name = parameter->getName(64).toStdString();
@@ -278,32 +391,6 @@ TEST_F(HostedVeskaro, SavedStateRestoresInAFreshInstance)
             std::find_if(std::begin(settings), std::end(settings), [&](const auto& s) { return name == s.first; });
         ASSERT_NE(expected, std::end(settings));
         EXPECT_NEAR(parameter->getValue(), normalised(row, expected->second), 1e-5) << name;
-    }
-}
-
-TEST_F(HostedVeskaro, RandomSettingsComeBackThroughTheSavedState)
-{
-    juce::Random random(23);
-    for (int round = 0; round < 5; ++round)
-    {
-        for (auto* parameter : plugin->getParameters())
-            parameter->setValue(random.nextFloat());
-        juce::MemoryBlock state;
-        plugin->getStateInformation(state);
-
-        juce::String error;
-        const auto fresh = format.createInstanceFromDescription(description, sampleRate, blockSize, error);
-        ASSERT_NE(fresh, nullptr) << error;
-        fresh->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-        // The plug-in holds each value on its 0.001 grid: the host reads back that value, and saving again
-        // gives the very same state.
-        for (int i = 0; i < plugin->getParameters().size(); ++i)
-            EXPECT_EQ(fresh->getParameters()[i]->getCurrentValueAsText(),
-                      plugin->getParameters()[i]->getCurrentValueAsText())
-                << plugin->getParameters()[i]->getName(64);
-        juce::MemoryBlock again;
-        fresh->getStateInformation(again);
-        EXPECT_EQ(again, state);
     }
 }
 

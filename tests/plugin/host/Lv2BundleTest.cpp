@@ -2,6 +2,7 @@
 // the features it requires, run, and its control output read for the patch:Set messages that tell the host each
 // parameter's value.
 
+#include "BuiltPlugins.h"
 #include "catalog/Catalog.h"
 
 #include <lv2/atom/atom.h>
@@ -80,7 +81,10 @@ class Lv2Bundle : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const std::string bundle = std::string(HALVO_LV2_BUNDLE) + "/";
+        const auto* veskaro = halvo::test::builtPlugin(veskaroId);
+        if (veskaro == nullptr)
+            GTEST_SKIP() << "this tree did not build Veskaro";
+        const std::string bundle = veskaro->lv2Bundle + "/";
         const auto nameStart = bundle.find_last_of('/', bundle.size() - 2) + 1;
         const auto name = bundle.substr(nameStart, bundle.size() - nameStart - 1 - std::string(".lv2").size());
         module = dlopen((bundle + "lib" + name + ".so").c_str(), RTLD_NOW | RTLD_LOCAL);

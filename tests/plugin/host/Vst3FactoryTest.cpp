@@ -1,8 +1,11 @@
-// The bundle's module as a bare VST3 host sees it: opened with dlopen, entered through its Linux
+// Each built bundle's module as a bare VST3 host sees it: opened with dlopen, entered through its Linux
 // entry point and asked for its class factory, read with the SDK's interface headers alone.
 
+#include "BuiltPlugins.h"
+#include "catalog/PluginIdentity.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/base/smartpointer.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/vsttypes.h"
 
 #include <gtest/gtest.h>
@@ -19,30 +22,23 @@
 namespace
 {
 using namespace Steinberg;
+using halvo::test::BuiltPlugin;
 
 using ModuleEntryProc = bool (*)(void*);
 using ModuleExitProc = bool (*)();
 
-constexpr const char* productName = "Halvo Veskaro";
 constexpr const char* vendorName = "Halvo Audio";
 constexpr const char* versionText = "0.4.0";
 
 // The shared object inside the bundle: Contents/<machine>-linux/<bundle name>.so.
-std::string modulePath()
+std::string modulePath(const std::string& bundle)
 {
-    const std::string bundle = HALVO_VST3_BUNDLE;
     const std::string extension = ".vst3";
     const auto nameStart = bundle.find_last_of('/') + 1;
     const auto name = bundle.substr(nameStart, bundle.size() - nameStart - extension.size());
     utsname system {};
     uname(&system);
     return bundle + "/Contents/" + system.machine + "-linux/" + name + ".so";
-}
-
-constexpr uint32 fourCharCode(const char* code)
-{
-    return (uint32(std::uint8_t(code[0])) << 24) | (uint32(std::uint8_t(code[1])) << 16)
-           | (uint32(std::uint8_t(code[2])) << 8) | uint32(std::uint8_t(code[3]));
 }
 
 std::string hex(const TUID id)
@@ -59,9 +55,9 @@ std::string hex(const TUID id)
 
 // A class id as the SDK spells it from four words. On Linux the SDK is not COM-compatible, so
 // INLINE_UID stores the words big-endian in order: AB CD EF 01, the class word, "Hlvz", "Hv38".
-std::string classIdWithWord(uint32 classWord)
+std::string classId(const duzazederu::Vst3ClassId& words)
 {
-    const TUID id = INLINE_UID(0xABCDEF01, classWord, fourCharCode("Hlvz"), fourCharCode("Hv38"));
+    const TUID id = INLINE_UID(words[0], words[1], words[2], words[3]);
     return hex(id);
 }
 
@@ -86,13 +82,13 @@ IPtr<Interface> query(FUnknown& object, const TUID iid)
 struct ExpectedClass
 {
     const char* category;
-    uint32 classWord;
+    duzazederu::Vst3ClassId (*id)(const duzazederu::Product&);
 };
 
 // JUCE's factory registers the processor before its controller.
 const std::vector<ExpectedClass> expectedClasses {
-    { "Audio Module Class", 0x9182FAEB },
-    { "Component Controller Class", 0x1234ABCD },
+    { "Audio Module Class", duzazederu::vst3ProcessorClassId },
+    { "Component Controller Class", duzazederu::vst3ControllerClassId },
 };
 
 const ExpectedClass* expectedClassFor(const char* category)
@@ -103,12 +99,18 @@ const ExpectedClass* expectedClassFor(const char* category)
     return nullptr;
 }
 
-class HostVst3Factory : public ::testing::Test
+// How hosts sort the product: instruments as synthesizers, every other product as an effect.
+std::string subCategoriesOf(const duzazederu::Product& product)
+{
+    return product.traits.midiInput ? "Instrument|Synth" : "Fx";
+}
+
+class HostVst3Factory : public ::testing::TestWithParam<BuiltPlugin>
 {
 protected:
     void SetUp() override
     {
-        handle = dlopen(modulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
+        handle = dlopen(modulePath(GetParam().vst3Bundle).c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << dlerror();
 
         moduleEntry = reinterpret_cast<ModuleEntryProc>(dlsym(handle, "ModuleEntry"));
@@ -138,14 +140,14 @@ protected:
     IPtr<IPluginFactory> factory;
 };
 
-TEST_F(HostVst3Factory, ModuleEntersAndLeavesThroughTheLinuxEntryPoints)
+TEST_P(HostVst3Factory, ModuleEntersAndLeavesThroughTheLinuxEntryPoints)
 {
     ASSERT_NE(moduleEntry, nullptr);
     ASSERT_NE(moduleExit, nullptr);
     EXPECT_TRUE(entered);
 }
 
-TEST_F(HostVst3Factory, FactoryNamesTheVendorWithoutWebAddressOrMail)
+TEST_P(HostVst3Factory, FactoryNamesTheVendorWithoutWebAddressOrMail)
 {
     PFactoryInfo info;
     ASSERT_EQ(factory->getFactoryInfo(&info), kResultOk);
@@ -154,7 +156,7 @@ TEST_F(HostVst3Factory, FactoryNamesTheVendorWithoutWebAddressOrMail)
     EXPECT_STREQ(info.email, "");
 }
 
-TEST_F(HostVst3Factory, PublishesTheAudioModuleAndItsController)
+TEST_P(HostVst3Factory, PublishesTheAudioModuleAndItsController)
 {
     std::vector<std::string> categories;
     for (int32 i = 0; i < factory->countClasses(); ++i)
@@ -170,12 +172,15 @@ TEST_F(HostVst3Factory, PublishesTheAudioModuleAndItsController)
     EXPECT_EQ(categories, expected);
 }
 
-TEST_F(HostVst3Factory, EveryClassCarriesTheProductIdentityInAllThreeInfoVersions)
+TEST_P(HostVst3Factory, EveryClassCarriesTheProductIdentityInAllThreeInfoVersions)
 {
     const auto factory2 = query<IPluginFactory2>(*factory, IPluginFactory2_iid);
     const auto factory3 = query<IPluginFactory3>(*factory, IPluginFactory3_iid);
     ASSERT_NE(factory2.get(), nullptr);
     ASSERT_NE(factory3.get(), nullptr);
+    const auto& product = GetParam().product();
+    const std::string productName = GetParam().name;
+    const std::string subCategories = subCategoriesOf(product);
 
     for (int32 i = 0; i < factory->countClasses(); ++i)
     {
@@ -185,11 +190,12 @@ TEST_F(HostVst3Factory, EveryClassCarriesTheProductIdentityInAllThreeInfoVersion
         const auto* expected = expectedClassFor(info.category);
         ASSERT_NE(expected, nullptr) << "unexpected class category";
 
-        EXPECT_EQ(hex(info.cid), classIdWithWord(expected->classWord));
-        EXPECT_STREQ(info.name, productName);
+        EXPECT_EQ(hex(info.cid), classId(expected->id(product)));
+        EXPECT_EQ(info.name, productName);
         EXPECT_EQ(info.cardinality, int32(PClassInfo::kManyInstances));
-        EXPECT_EQ(info.classFlags, 0u);
-        EXPECT_STREQ(info.subCategories, "Fx");
+        // Instruments tell hosts they can run in simple mode, as JUCE marks every synthesizer.
+        EXPECT_EQ(info.classFlags, product.traits.midiInput ? uint32(Vst::kSimpleModeSupported) : 0u);
+        EXPECT_EQ(info.subCategories, subCategories);
         EXPECT_STREQ(info.vendor, vendorName);
         EXPECT_STREQ(info.version, versionText);
         // The module carries the version of the SDK it was built with, the one these headers come from.
@@ -201,7 +207,7 @@ TEST_F(HostVst3Factory, EveryClassCarriesTheProductIdentityInAllThreeInfoVersion
         ASSERT_EQ(factory->getClassInfo(i, &plain), kResultOk);
         EXPECT_EQ(hex(plain.cid), hex(info.cid));
         EXPECT_STREQ(plain.category, info.category);
-        EXPECT_STREQ(plain.name, productName);
+        EXPECT_EQ(plain.name, productName);
         EXPECT_EQ(plain.cardinality, int32(PClassInfo::kManyInstances));
 
         PClassInfoW wide;
@@ -210,11 +216,11 @@ TEST_F(HostVst3Factory, EveryClassCarriesTheProductIdentityInAllThreeInfoVersion
         EXPECT_EQ(ascii(wide.name), productName);
         EXPECT_EQ(ascii(wide.vendor), vendorName);
         EXPECT_EQ(ascii(wide.version), versionText);
-        EXPECT_STREQ(wide.subCategories, "Fx");
+        EXPECT_EQ(wide.subCategories, subCategories);
     }
 }
 
-TEST_F(HostVst3Factory, EveryClassCreatesAnInstance)
+TEST_P(HostVst3Factory, EveryClassCreatesAnInstance)
 {
     for (int32 i = 0; i < factory->countClasses(); ++i)
     {
@@ -228,4 +234,7 @@ TEST_F(HostVst3Factory, EveryClassCreatesAnInstance)
         static_cast<IPluginBase*>(object)->release();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Built, HostVst3Factory, ::testing::ValuesIn(halvo::test::builtPlugins()),
+                         [](const auto& test) { return halvo::test::productName(test.param); });
 } // namespace
