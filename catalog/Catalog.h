@@ -45,6 +45,9 @@ constexpr Traits dynamicsEffect { Family::dynamics };
 constexpr Traits compressor = dynamicsEffect.metering(MeterKind::gainReduction).drawing(StripKind::detectorChain);
 constexpr Traits equaliser = dynamicsEffect.withEqualiserView().metering(MeterKind::levelReadout);
 constexpr Traits colourEffect { Family::colour };
+// The colour products that saturate through the linear-phase four-times oversampler delay by its 21 frames.
+constexpr std::int32_t oversampledShapingFrames = 21;
+constexpr Traits oversampledColour = colourEffect.withLatency(latencyOfSamples(oversampledShapingFrames));
 constexpr Traits timeEffect { Family::time };
 constexpr Traits reverbOrEcho = timeEffect.ringing();
 constexpr Traits instrument = Traits { Family::instrument }.takingNotes().ringing();
@@ -76,15 +79,16 @@ inline constexpr Product products[] = {
     row(20, "Jorlex", "Morphing parallel vowel resonators", 0xFFD9C99Du, p::jorlex, dynamicsEffect),
     row(21, "Sombrik", "MULTITRACK TAPE COLOUR", 0xFF626C51u, p::sombrik,
         colourEffect.withLatency(latencyOfSecondsTruncated(0.004)).drawing(StripKind::tapeReels)),
-    row(22, "Ethvane", "MASTER TAPE PROCESSOR", 0xFFADB2AEu, p::ethvane, colourEffect.drawing(StripKind::tapeReels)),
+    row(22, "Ethvane", "MASTER TAPE PROCESSOR", 0xFFADB2AEu, p::ethvane,
+        oversampledColour.drawing(StripKind::tapeReels)),
     row(23, "Mirkol", "CASSETTE / WOW / FLUTTER", 0xFF383D42u, p::mirkol,
         colourEffect.withLatency(latencyOfSecondsTruncated(0.004)).drawing(StripKind::cassette)),
-    row(24, "Drestan", "ASYMMETRIC TUBE-STYLE COLOUR", 0xFFBB9862u, p::drestan, colourEffect),
-    row(25, "Quilbar", "FREQUENCY-DEPENDENT SATURATION", 0xFF647889u, p::quilbar, colourEffect),
-    row(26, "Vospra", "PRE-EMPHASIS CONSOLE COLOUR", 0xFF8B8F8Bu, p::vospra, colourEffect),
-    row(27, "Helmiro", "DIODE-STYLE CLIPPER", 0xFFA79752u, p::helmiro, colourEffect),
-    row(28, "Tarvesk", "CASCADED TARVESK", 0xFF3C4140u, p::tarvesk, colourEffect),
-    row(29, "Ulbrana", "SYMMETRIC WAVEFOLD ENGINE", 0xFFA66B43u, p::ulbrana, colourEffect),
+    row(24, "Drestan", "ASYMMETRIC TUBE-STYLE COLOUR", 0xFFBB9862u, p::drestan, oversampledColour),
+    row(25, "Quilbar", "FREQUENCY-DEPENDENT SATURATION", 0xFF647889u, p::quilbar, oversampledColour),
+    row(26, "Vospra", "PRE-EMPHASIS CONSOLE COLOUR", 0xFF8B8F8Bu, p::vospra, oversampledColour),
+    row(27, "Helmiro", "DIODE-STYLE CLIPPER", 0xFFA79752u, p::helmiro, oversampledColour),
+    row(28, "Tarvesk", "CASCADED TARVESK", 0xFF3C4140u, p::tarvesk, oversampledColour),
+    row(29, "Ulbrana", "SYMMETRIC WAVEFOLD ENGINE", 0xFFA66B43u, p::ulbrana, oversampledColour),
     row(30, "Zorvida", "DIGITAL DEGRADATION", 0xFFC0B7A1u, p::zorvida, colourEffect),
     row(31, "Aldrune", "Diffused eight-line chamber", 0xFFBBA06Au, p::aldrune, reverbOrEcho.drawing(StripKind::space)),
     row(32, "Brevisk", "Cross-coupled all-pass plate", 0xFFB6BBBEu, p::brevisk, reverbOrEcho.drawing(StripKind::plate)),
@@ -114,10 +118,11 @@ inline constexpr Product products[] = {
         colourEffect.withLatency(latencyOfSecondsTruncated(0.03))),
     row(51, "Balquid", "KEY-AWARE DUAL HARMONY", 0xFFC8BEA5u, p::balquid,
         colourEffect.withLatency(latencyOfSecondsTruncated(0.03))),
-    row(52, "Torvenn", "THREE-STAGE GUITAR PREAMP", 0xFF685241u, p::torvenn, colourEffect.drawing(StripKind::grille)),
+    row(52, "Torvenn", "THREE-STAGE GUITAR PREAMP", 0xFF685241u, p::torvenn,
+        oversampledColour.drawing(StripKind::grille)),
     row(53, "Kesmira", "CABINET IR / EARLY REFLECTIONS", 0xFF7B603Du, p::kesmira,
         colourEffect.withCabinetResponse().drawing(StripKind::grille)),
-    row(54, "Pimvaro", "BASS PREAMP AND DRIVE", 0xFF414748u, p::pimvaro, colourEffect.drawing(StripKind::grille)),
+    row(54, "Pimvaro", "BASS PREAMP AND DRIVE", 0xFF414748u, p::pimvaro, oversampledColour.drawing(StripKind::grille)),
     row(55, "Tamrask", "Polyphonic dual oscillator subtractive", 0xFFB48A51u, p::tamrask, instrument),
     row(56, "Ulvenna", "Legato lead and bass circuit", 0xFFD9C99Bu, p::ulvenna, instrument),
     row(57, "Varnisk", "Four operator, 2x sampled FM graph", 0xFF718E9Du, p::varnisk, instrument),

@@ -34,14 +34,19 @@ public:
         tilt.reset();
     }
 
+    std::int32_t latencySamples() const noexcept { return WaveshapingStage::latency; }
+
     void update(const float* p) noexcept
     {
         curve.set(p[drive], p[bias]);
         tilting = p[tone];
     }
 
-    StereoPair process(StereoPair x) noexcept
+    // Replaces dry with its copy delayed as much as the oversampler delays the wet frame.
+    StereoPair process(StereoPair& dry) noexcept
     {
+        const StereoPair x = dry;
+        dry = shaping.alignDry(x);
         const StereoPair y = shaping.shape(x, curve);
         const StereoPair t = tilt.process(y, tiltCoefficient);
         return shaping.blockDc(

@@ -38,6 +38,8 @@ public:
         airBand.reset();
     }
 
+    std::int32_t latencySamples() const noexcept { return WaveshapingStage::latency; }
+
     void update(const float* p) noexcept
     {
         curve.set(p[drive], p[softness], p[softness]);
@@ -45,8 +47,11 @@ public:
         airLevel = airGain.get(p[air]) - 1.0f;
     }
 
-    StereoPair process(StereoPair x) noexcept
+    // Replaces dry with its copy delayed as much as the oversampler delays the wet frame.
+    StereoPair process(StereoPair& dry) noexcept
     {
+        const StereoPair x = dry;
+        dry = shaping.alignDry(x);
         const StereoPair y = shaping.shape(x, curve);
         const StereoPair b = bumpBand.process(y, bumpCoefficient);
         const StereoPair h = airBand.process(y, airCoefficient);

@@ -34,13 +34,21 @@ public:
         shaping.prepare(sampleRate);
     }
 
+    std::int32_t latencySamples() const noexcept { return WaveshapingStage::latency; }
+
     void update(const float* p) noexcept
     {
         curve.set(p[drive], 1.0f, 1.0f);
         toneStack.setGains(p[low], p[mid], p[high]);
     }
 
-    StereoPair process(StereoPair x) noexcept { return shaping.blockDc(shaping.shape(toneStack.process(x), curve)); }
+    // Replaces dry with its copy delayed as much as the oversampler delays the wet frame.
+    StereoPair process(StereoPair& dry) noexcept
+    {
+        const StereoPair x = dry;
+        dry = shaping.alignDry(x);
+        return shaping.blockDc(shaping.shape(toneStack.process(x), curve));
+    }
 
 private:
     ThreeBandToneStack toneStack;

@@ -36,6 +36,8 @@ public:
         damping.reset();
     }
 
+    std::int32_t latencySamples() const noexcept { return WaveshapingStage::latency; }
+
     void update(const float* p) noexcept
     {
         curve.set(p[drive], 1.0f, 1.0f);
@@ -43,8 +45,11 @@ public:
         dampCoefficient = dampCorner.coefficient(p[damp], rate);
     }
 
-    StereoPair process(StereoPair x) noexcept
+    // Replaces dry with its copy delayed as much as the oversampler delays the wet frame.
+    StereoPair process(StereoPair& dry) noexcept
     {
+        const StereoPair x = dry;
+        dry = shaping.alignDry(x);
         const StereoPair l = lowBand.process(x, lowCoefficient);
         const StereoPair y = shaping.shape({ x.left + lowBoost * l.left, x.right + lowBoost * l.right }, curve);
         return shaping.blockDc(damping.process(y, dampCoefficient));

@@ -11,13 +11,15 @@ namespace duzazederu
 {
 // The front and the end of a product that plays from tape: the input is recorded and played back by the
 // transport, wow and flutter included, and the playback saturated through the waveshaping stage with the
-// product's curve; the product's own filters follow, then the DC blockers. The latency is the product row's.
+// product's curve; the product's own filters follow, then the DC blockers. The latency is the product row's:
+// the transport plays back ahead of it by the oversampler's delay.
 class TapeMachine
 {
 public:
     void prepare(double sampleRate, std::int32_t catalogId)
     {
-        transport.prepare(sampleRate, duzazederu::latencySamples(traitsOf(catalogId).latency, sampleRate));
+        transport.prepare(sampleRate, duzazederu::latencySamples(traitsOf(catalogId).latency, sampleRate),
+                          WaveshapingStage::latency);
         shaping.prepare(sampleRate);
     }
 

@@ -4,6 +4,7 @@
 #include "engines/common/MathConstants.h"
 #include "engines/common/StereoPair.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -19,15 +20,16 @@ inline float wowAndFlutter(double seconds) noexcept
 }
 
 // A tape machine's transport: the input is recorded on a 120 ms (plus 4 samples) tape and played back at
-// the latency, displaced by float(0.001 sr) depth wowAndFlutter(t) samples, t the transport's clock, which
-// reads (n + 1) / sr in frame n and wraps after 1000 s. The frame read exactly at the latency is the dry
-// signal aligned with the playback.
+// the latency less a lead, displaced by float(0.001 sr) depth wowAndFlutter(t) samples, t the transport's
+// clock, which reads (n + 1) / sr in frame n and wraps after 1000 s. The lead is the delay of what follows the
+// playback, so the frame read exactly at the latency is the dry signal aligned with the machine's output.
 class TapeTransport
 {
 public:
     // Erases the tape, sized for the rate, and restarts the clock.
-    void prepare(double sampleRate, std::int32_t latencySamples)
+    void prepare(double sampleRate, std::int32_t latencySamples, std::int32_t leadSamples)
     {
+        lead = leadSamples;
         secondsPerSample = 1.0 / sampleRate;
         samplesPerMillisecond = static_cast<float>(0.001 * sampleRate);
         latency = latencySamples;
@@ -53,7 +55,8 @@ public:
     StereoPair play(float depthMilliseconds) const noexcept
     {
         const float displacement = samplesPerMillisecond * depthMilliseconds * wowAndFlutter(elapsedSeconds);
-        return tape.read(static_cast<double>(displacement) + static_cast<double>(latency) + 1.0);
+        // The deepest wow reaches past the lead only below 8.4 kHz; the read never runs ahead of the recording.
+        return tape.read(std::max(1.0, static_cast<double>(displacement) + static_cast<double>(latency - lead) + 1.0));
     }
 
 private:
@@ -62,5 +65,6 @@ private:
     double elapsedSeconds = 0.0;
     float samplesPerMillisecond = 48.0f;
     std::int32_t latency = 0;
+    std::int32_t lead = 0;
 };
 } // namespace duzazederu

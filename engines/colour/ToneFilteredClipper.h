@@ -3,6 +3,8 @@
 #include "ColourPrimitives.h"
 #include "WaveshapingStage.h"
 
+#include <cstdint>
+
 namespace duzazederu
 {
 // The clippers that end in a one-pole at their "tone" corner: y = shape(x) with the product's curve, then the
@@ -18,8 +20,15 @@ public:
         toneFilter.reset();
     }
 
-    StereoPair process(StereoPair x) noexcept
+    std::int32_t latencySamples() const noexcept { return WaveshapingStage::latency; }
+
+    // Replaces dry with its copy delayed as much as the oversampler delays the wet frame.
+    StereoPair process(StereoPair& dry) noexcept { return process(dry, dry); }
+
+    // The same with x, a filtered copy of the input, as the curve's input.
+    StereoPair process(StereoPair& dry, StereoPair x) noexcept
     {
+        dry = shaping.alignDry(dry);
         return shaping.blockDc(toneFilter.process(shaping.shape(x, curve), toneCoefficient));
     }
 

@@ -43,7 +43,8 @@ public:
         setTone(5000.0f * p[presence] + 4500.0f);
     }
 
-    StereoPair process(StereoPair x) noexcept { return ToneFilteredClipper::process(toneStack.process(x)); }
+    // Replaces dry with its copy delayed as much as the oversampler delays the wet frame.
+    StereoPair process(StereoPair& dry) noexcept { return ToneFilteredClipper::process(dry, toneStack.process(dry)); }
 
 private:
     ThreeBandToneStack toneStack;

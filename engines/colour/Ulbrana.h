@@ -28,9 +28,17 @@ public:
 
     void prepare(double sampleRate) noexcept { shaping.prepare(sampleRate); }
 
+    std::int32_t latencySamples() const noexcept { return WaveshapingStage::latency; }
+
     void update(const float* p) noexcept { curve.set(p[fold], p[symmetry], p[offset]); }
 
-    StereoPair process(StereoPair x) noexcept { return shaping.blockDc(shaping.shape(x, curve)); }
+    // Replaces dry with its copy delayed as much as the oversampler delays the wet frame.
+    StereoPair process(StereoPair& dry) noexcept
+    {
+        const StereoPair x = dry;
+        dry = shaping.alignDry(x);
+        return shaping.blockDc(shaping.shape(x, curve));
+    }
 
 private:
     WaveshapingStage shaping;

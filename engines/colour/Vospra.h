@@ -35,6 +35,8 @@ public:
         emphasisBand.reset();
     }
 
+    std::int32_t latencySamples() const noexcept { return WaveshapingStage::latency; }
+
     void update(const float* p) noexcept
     {
         inputLevel = inputGain.get(p[input]);
@@ -42,8 +44,11 @@ public:
         curve.set(p[drive]);
     }
 
-    StereoPair process(StereoPair x) noexcept
+    // Replaces dry with its copy delayed as much as the oversampler delays the wet frame.
+    StereoPair process(StereoPair& dry) noexcept
     {
+        const StereoPair x = dry;
+        dry = shaping.alignDry(x);
         const StereoPair s { x.left * inputLevel, x.right * inputLevel };
         const StereoPair l = emphasisBand.process(s, emphasisCoefficient);
         return shaping.blockDc(

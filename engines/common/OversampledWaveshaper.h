@@ -1,80 +1,70 @@
 #pragma once
 
-#include "FlushToZero.h"
-#include "MathConstants.h"
-#include "OnePole.h"
+#include "HalfBandFir.h"
 #include "StereoPair.h"
 
-#include <algorithm>
-#include <cmath>
+#include <cstddef>
+#include <cstdint>
 
-// Four-times oversampled waveshaper, one per channel. For i = 1..4: u = p + (s - p) i / 4 (linear
-// interpolation from the previous input p to s), v = curve(u), then two cascaded one-poles at 4 sr,
-// f1 <- f1 + (v - f1) c and f2 <- f2 + (f1 - f2) c; the fourth sub-sample's f2 is the output.
-// c = 1 - exp(-2 pi fc / (4 sr)) with fc = min(0.45 * 4 sr, max(5, 0.42 sr)). The curve is the caller's;
-// the low-pass memories flush to 0 below 1e-20.
+// Four-times oversampled waveshaper for both channels of a frame: up to twice the rate and again to four times
+// through linear-phase half-bands, the caller's curve on every sub-sample, and down through the same two
+// half-bands. Designs, as fractions of the base rate sr:
+// - between sr and 2 sr, K = 9 (35 taps, Kaiser beta 4): flat within 0.1 dB to 0.41 sr (18 kHz at 44.1 kHz);
+// - between 2 sr and 4 sr, K = 3 (11 taps, beta 5).
+// Together they leave fewer aliases than the curve's own harmonics above twice the oversampled Nyquist
+// frequency fold back, which no four-times oversampler can remove.
+// A straight line comes out delayed by exactly `latency` frames with linear phase: the up- and down-samplers
+// delay by 4 K1 - 1 frames at 2 sr and 4 K2 - 1 at 4 sr, and one frame at each higher rate makes the sum whole.
 namespace duzazederu
 {
 class OversampledWaveshaper
 {
 public:
     static constexpr int factor = 4;
+    static constexpr std::int32_t latency = 21;
 
-    static float coefficient(double sampleRate) noexcept
-    {
-        const double oversampledRate = factor * sampleRate;
-        const auto corner = static_cast<double>(std::max(5.0f, 0.42f * static_cast<float>(sampleRate)));
-        const double limited = std::min(0.45 * oversampledRate, corner);
-        return static_cast<float>(1.0 - std::exp(-twoPi * limited / oversampledRate));
-    }
-
-    // Both channels of a frame together: the eight curve values in one loop that vectorises, then the
-    // low-passes in sub-sample order, the two channels' steps interleaved so that they overlap.
     template <typename Curve>
-    static StereoPair processPair(OversampledWaveshaper& left, OversampledWaveshaper& right, StereoPair input,
-                                  const Curve& curve, float coefficient) noexcept
+    StereoPair process(StereoPair input, const Curve& curve) noexcept
     {
-        float u[2 * factor];
-        left.interpolate(input.left, u);
-        right.interpolate(input.right, u + factor);
-        float v[2 * factor];
+        const auto twice = upTo2x.process(input);
+        const auto early = upTo4x.process(carried2x);
+        const auto late = upTo4x.process(twice.first);
+        carried2x = twice.second;
+        // Four sub-samples per channel, left ones first, one sub-sample late.
+        float v[2 * factor] = { carried4x.left,  early.first.left,  early.second.left,  late.first.left,
+                                carried4x.right, early.first.right, early.second.right, late.first.right };
+        carried4x = late.second;
         // Kept a loop, which vectorises: unrolled in a caller's frame loop, a small curve runs sample by sample.
 #pragma GCC unroll 1
         for (int i = 0; i < 2 * factor; ++i)
-            v[i] = curve(u[i]);
-        for (int i = 0; i < factor; ++i)
-        {
-            left.lowPass(v[i], coefficient);
-            right.lowPass(v[factor + i], coefficient);
-        }
-        return { left.low2, right.low2 };
+            v[i] = curve(v[i]);
+        const StereoPair first = downFrom4x.process({ v[0], v[4] }, { v[1], v[5] });
+        const StereoPair second = downFrom4x.process({ v[2], v[6] }, { v[3], v[7] });
+        return downFrom2x.process(first, second);
     }
 
     void reset() noexcept
     {
-        previousInput = 0.0f;
-        low1 = 0.0f;
-        low2 = 0.0f;
+        upTo2x.reset();
+        upTo4x.reset();
+        downFrom4x.reset();
+        downFrom2x.reset();
+        carried2x = {};
+        carried4x = {};
     }
 
 private:
-    // u_i = p + (s - p) i / 4 for i = 1..4; s becomes the previous input.
-    void interpolate(float input, float* u) noexcept
-    {
-        const float step = input - previousInput;
-        for (int i = 0; i < factor; ++i)
-            u[i] = previousInput + step * static_cast<float>(i + 1) * 0.25f;
-        previousInput = input;
-    }
+    static constexpr std::size_t baseRateK = 9;
+    static constexpr double baseRateBeta = 4.0;
+    static constexpr std::size_t doubleRateK = 3;
+    static constexpr double doubleRateBeta = 5.0;
+    static_assert(latency == 2 * baseRateK + doubleRateK, "(4 K1 - 1) / 2 + (4 K2 - 1) / 4 + 1/2 + 1/4 frames");
 
-    void lowPass(float v, float coefficient) noexcept
-    {
-        onePole(low1, v, coefficient, flushThreshold1e20);
-        onePole(low2, low1, coefficient, flushThreshold1e20);
-    }
-
-    float previousInput = 0.0f;
-    float low1 = 0.0f;
-    float low2 = 0.0f;
+    halfband::Upsampler<baseRateK> upTo2x { baseRateBeta };
+    halfband::Upsampler<doubleRateK> upTo4x { doubleRateBeta };
+    halfband::Downsampler<doubleRateK> downFrom4x { doubleRateBeta };
+    halfband::Downsampler<baseRateK> downFrom2x { baseRateBeta };
+    StereoPair carried2x {};
+    StereoPair carried4x {};
 };
 } // namespace duzazederu

@@ -101,7 +101,7 @@ TEST(ColourEngineFrame, SanitisesTheSampleRateForTheProduct)
     }
 }
 
-TEST(ColourEngineFrame, ReportsTheTransportAndAnalysisLatencies)
+TEST(ColourEngineFrame, ReportsTheTransportAnalysisAndOversamplerLatencies)
 {
     struct Case
     {
@@ -109,9 +109,10 @@ TEST(ColourEngineFrame, ReportsTheTransportAndAnalysisLatencies)
         std::int32_t at48k;
         std::int32_t at44k1;
     };
+    // The oversampled products delay by the oversampler's 21 frames at any rate.
     const Case cases[] = { { 21, 192, 176 }, { 23, 192, 176 }, { 50, 1440, 1323 }, { 51, 1440, 1323 },
-                           { 22, 0, 0 },     { 24, 0, 0 },     { 29, 0, 0 },       { 30, 0, 0 },
-                           { 49, 0, 0 },     { 52, 0, 0 },     { 53, 0, 0 },       { 54, 0, 0 } };
+                           { 22, 21, 21 },   { 24, 21, 21 },   { 29, 21, 21 },     { 30, 0, 0 },
+                           { 49, 0, 0 },     { 52, 21, 21 },   { 53, 0, 0 },       { 54, 21, 21 } };
     for (const Case& c : cases)
     {
         ColourEngine engine(c.id);

@@ -10,6 +10,7 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -190,6 +191,50 @@ inline double amplitudeOf(double decibels)
 inline double decibels(double powerRatio)
 {
     return 10.0 * std::log10(powerRatio);
+}
+
+// The tone whose aliases the oversampling tests measure: its third harmonic lies near Nyquist at 44.1 and 48 kHz.
+constexpr double aliasTone = 7008.0;
+
+// Frames in one period of the pattern the tone makes with the rate: a whole number of its cycles.
+inline std::size_t periodFrames(double rate)
+{
+    const auto frames = static_cast<std::size_t>(rate);
+    return frames / std::gcd(frames, static_cast<std::size_t>(aliasTone));
+}
+
+// The aliases of the tone in dB against it: the power of every component below 20 kHz and below Nyquist that is
+// neither DC nor a harmonic of the tone. `signal` runs at `oversampling` times the rate from `first` on; a window
+// of whole periods puts every harmonic and every alias on a line k sr / N. On a signal sampled at four times
+// the rate, reading only the lines below Nyquist is ideal decimation.
+inline double aliasShare(const std::vector<float>& signal, std::size_t first, double rate, std::size_t oversampling)
+{
+    const std::size_t period = periodFrames(rate);
+    const std::size_t window = period * oversampling;
+    const double top = std::min(20000.0, rate / 2.0);
+    double aliases = 0.0;
+    double fundamental = 0.0;
+    for (std::size_t k = 1; static_cast<double>(k) * rate / static_cast<double>(period) < top; ++k)
+    {
+        // Goertzel at line k of the window.
+        const double c = 2.0 * std::cos(2.0 * pi * static_cast<double>(k) / static_cast<double>(window));
+        double s1 = 0.0;
+        double s2 = 0.0;
+        for (std::size_t n = first; n < first + window; ++n)
+        {
+            const double v = signal[n] + c * s1 - s2;
+            s2 = s1;
+            s1 = v;
+        }
+        const double power = s1 * s1 + s2 * s2 - c * s1 * s2;
+        const std::size_t cycles = k * static_cast<std::size_t>(rate); // the line's frequency times the period
+        const std::size_t toneCycles = static_cast<std::size_t>(aliasTone) * period;
+        if (cycles % toneCycles != 0)
+            aliases += power;
+        else if (cycles == toneCycles)
+            fundamental = power;
+    }
+    return decibels(aliases / fundamental);
 }
 
 // Peak magnitude over [first, end).

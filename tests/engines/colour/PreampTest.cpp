@@ -18,7 +18,7 @@ using duzazederu::StereoPair;
 constexpr double rate = 48000.0;
 
 // The preamplifier's chain without its tone stack: the product's curve on x itself, its filter after the curve,
-// the DC blockers, and the engine's output stage at unity gain and full mix, x + (y - x).
+// the DC blockers, and the engine's output stage at unity gain and full mix, d + (y - d) with d the aligned dry x.
 template <typename Curve>
 Stereo renderWithoutToneStack(const Stereo& input, const Curve& curve,
                               const std::function<StereoPair(StereoPair)>& afterCurve)
@@ -30,8 +30,9 @@ Stereo renderWithoutToneStack(const Stereo& input, const Curve& curve,
     {
         const StereoPair x { input.left[n], input.right[n] };
         const StereoPair y = shaping.blockDc(afterCurve(shaping.shape(x, curve)));
-        out.left[n] = x.left + (y.left - x.left);
-        out.right[n] = x.right + (y.right - x.right);
+        const StereoPair dry = shaping.alignDry(x);
+        out.left[n] = dry.left + (y.left - dry.left);
+        out.right[n] = dry.right + (y.right - dry.right);
     }
     return out;
 }

@@ -3,7 +3,6 @@
 // DC blocker. This checks the drive compensation, each filter's corner and each emphasis in one place.
 #include "ColourTestSupport.h"
 
-#include "engines/common/OversampledWaveshaper.h"
 #include "tests/engines/common/OversamplerResponse.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +167,6 @@ std::vector<Case> cases()
 
 TEST(ColourSmallSignal, GainIsTheCurvesSlopeThroughTheProductsFilters)
 {
-    const double shaperCoefficient = duzazederu::OversampledWaveshaper::coefficient(rate);
     for (const Case& c : cases())
     {
         SCOPED_TRACE(c.name);
@@ -179,7 +177,7 @@ TEST(ColourSmallSignal, GainIsTheCurvesSlopeThroughTheProductsFilters)
         const double omega = 2.0 * pi * c.frequency / rate;
         std::complex<double> expected = c.response(omega);
         if (c.shaped)
-            expected *= oversamplerResponse(omega, shaperCoefficient) * dcBlockerResponse(omega, rate);
+            expected *= oversamplerResponse(omega) * dcBlockerResponse(omega, rate);
         const double measured = sineAmplitude(out.left, c.frequency, settle, window) / c.amplitude;
         EXPECT_NEAR(measured, std::abs(expected), 1.0e-3 * std::abs(expected));
         EXPECT_EQ(out.left, out.right);

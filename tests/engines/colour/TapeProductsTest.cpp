@@ -1,13 +1,16 @@
 #include "ColourTestSupport.h"
 
 #include "engines/colour/TapeTransport.h"
+#include "engines/common/OversampledWaveshaper.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -46,7 +49,7 @@ TEST(TapeTransport, SizesTheTapeForTheRateAndRestartsTheClock)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "at " << c.rate);
-        transport.prepare(c.rate, 0);
+        transport.prepare(c.rate, 0, 0);
         EXPECT_EQ(transport.tapeLength(), c.tapeLength);
         EXPECT_EQ(transport.timeSeconds(), 0.0);
         for (int n = 0; n < static_cast<int>(c.rate); ++n)
@@ -55,7 +58,9 @@ TEST(TapeTransport, SizesTheTapeForTheRateAndRestartsTheClock)
     }
 }
 
-TEST(TapeTransport, WithoutWowOrFlutterTheTapeIsReadExactlyAtTheLatency)
+// The playback runs ahead of the latency by the oversampler's delay, so an impulse comes out of the curve
+// centred on the latency, its linear-phase response reaching the oversampler's delay either side and no further.
+TEST(TapeTransport, WithoutWowOrFlutterAnImpulseComesOutCentredOnTheLatency)
 {
     struct Case
     {
@@ -64,6 +69,7 @@ TEST(TapeTransport, WithoutWowOrFlutterTheTapeIsReadExactlyAtTheLatency)
     };
     const Case cases[] = { { 21, Values(21).set("wow", 0.0f) },
                            { 23, Values(23).set("flutter", 0.0f).set("noise", 0.0f) } };
+    const auto spread = static_cast<std::size_t>(duzazederu::OversampledWaveshaper::latency);
     for (const double sampleRate : { 44100.0, 48000.0 })
         for (const Case& c : cases)
         {
@@ -73,12 +79,15 @@ TEST(TapeTransport, WithoutWowOrFlutterTheTapeIsReadExactlyAtTheLatency)
             input.right[300] = -0.5f;
             const Stereo out = renderProduct(c.id, input, c.values, sampleRate);
             const auto latency = static_cast<std::size_t>(0.004 * sampleRate);
-            for (std::size_t n = 0; n < 100 + latency; ++n)
-                ASSERT_EQ(out.left[n], 0.0f) << "frame " << n;
-            EXPECT_NE(out.left[100 + latency], 0.0f);
-            for (std::size_t n = 0; n < 300 + latency; ++n)
-                ASSERT_EQ(out.right[n], 0.0f) << "frame " << n;
-            EXPECT_NE(out.right[300 + latency], 0.0f);
+            for (const auto& [channel, at] :
+                 { std::pair { &out.left, std::size_t { 100 } }, std::pair { &out.right, std::size_t { 300 } } })
+            {
+                for (std::size_t n = 0; n < at + latency - spread; ++n)
+                    ASSERT_EQ((*channel)[n], 0.0f) << "frame " << n;
+                const auto loudest = std::max_element(channel->begin(), channel->end(),
+                                                      [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+                EXPECT_EQ(static_cast<std::size_t>(loudest - channel->begin()), at + latency);
+            }
         }
 }
 

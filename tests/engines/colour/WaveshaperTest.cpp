@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -215,43 +217,37 @@ TEST(WaveshaperCurves, TheFolderStaysWithinOneAndFoldsBackAboveOneOverFold)
     }
 }
 
-// The aliased share of a 9 kHz sine at 48 kHz after a saturating curve: every bin but DC and the two
-// harmonics below Nyquist (9 and 18 kHz), against the fundamental. 8192 samples hold exactly 1536 cycles,
-// and every harmonic above Nyquist folds onto a multiple of 3 kHz.
-double aliasedShare(const std::vector<float>& output)
+// Every product's curve driven by the tone, through the oversampler and, for reference, sampled at four times
+// the rate and decimated ideally: the aliases lie at least 65 dB below the tone, or, where the curve's own
+// harmonics above twice the oversampled Nyquist frequency fold back more than that (which no four-times system
+// can prevent), within 1 dB of the ideal figure.
+TEST(OversampledWaveshaper, AliasesAsLittleAsIdealFourTimesOversampling)
 {
-    const std::size_t count = 8192;
-    const std::vector<double> power = powerSpectrum(output, output.size() - count, count);
-    double aliased = 0.0;
-    for (std::size_t k = 1; k < power.size(); ++k)
-        if (k != 1536 && k != 3072)
-            aliased += power[k];
-    return aliased / power[1536];
-}
-
-TEST(OversampledWaveshaper, AliasesLessThanTheSameCurveAppliedAtTheBaseRate)
-{
-    const double rate = 48000.0;
-    const float c = OversampledWaveshaper::coefficient(rate);
-    const std::vector<float> input = sine(16384, 9000.0, 0.5).left;
-    for (const CurveCase& curve : productCurves())
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
-        SCOPED_TRACE(curve.name);
-        std::vector<float> naive(input.size());
-        std::vector<float> oversampled(input.size());
-        OversampledWaveshaper left;
-        OversampledWaveshaper right;
-        for (std::size_t n = 0; n < input.size(); ++n)
+        const std::size_t settle = 64;
+        const std::size_t frames = settle + periodFrames(rate);
+        const double amplitude = amplitudeOf(-6.0);
+        for (const CurveCase& curve : productCurves())
         {
-            naive[n] = curve.curve(input[n]);
-            oversampled[n] =
-                OversampledWaveshaper::processPair(left, right, { input[n], input[n] }, curve.curve, c).left;
+            SCOPED_TRACE(curve.name + " at " + std::to_string(rate));
+            OversampledWaveshaper shaper;
+            std::vector<float> oversampled(frames);
+            for (std::size_t n = 0; n < frames; ++n)
+            {
+                const auto x = static_cast<float>(amplitude * std::sin(2.0 * pi * aliasTone * n / rate));
+                oversampled[n] = shaper.process({ x, x }, curve.curve).left;
+            }
+            std::vector<float> ideal(4 * periodFrames(rate));
+            for (std::size_t n = 0; n < ideal.size(); ++n)
+                ideal[n] =
+                    curve.curve(static_cast<float>(amplitude * std::sin(2.0 * pi * aliasTone * n / (4.0 * rate))));
+            const double measured = aliasShare(oversampled, settle, rate, 1);
+            const double reference = aliasShare(ideal, 0, rate, 4);
+            RecordProperty(curve.name + " at " + std::to_string(static_cast<int>(rate)),
+                           std::to_string(measured) + " dB, ideal " + std::to_string(reference) + " dB");
+            EXPECT_LT(measured, std::max(reference + 1.0, -65.0)) << reference << " dB ideal";
         }
-        const double naiveShare = decibels(aliasedShare(naive));
-        const double oversampledShare = decibels(aliasedShare(oversampled));
-        RecordProperty(curve.name, std::to_string(naiveShare) + " dB naive, " + std::to_string(oversampledShare)
-                                       + " dB oversampled");
-        EXPECT_LT(oversampledShare, naiveShare - 6.0) << naiveShare << " dB naive";
     }
 }
 } // namespace

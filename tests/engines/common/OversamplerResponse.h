@@ -2,28 +2,33 @@
 
 // The oversampled waveshaper's small-signal response, for its own tests and for those of the products that
 // run through it.
+#include "engines/common/OversampledWaveshaper.h"
+
 #include <complex>
+#include <cstddef>
+#include <vector>
 
 namespace oversamplertest
 {
-// Small-signal response of the oversampled waveshaper with curve(u) = u to e^(i w n): the interpolation and
-// the two one-poles at four times the rate, run in double until settled.
-inline std::complex<double> oversamplerResponse(double omega, double c)
+// The impulse response of the oversampled waveshaper with curve(u) = u: every filter is an FIR, so it ends
+// within twice the latency.
+inline std::vector<double> oversamplerImpulseResponse()
 {
-    std::complex<double> low1;
-    std::complex<double> low2;
-    std::complex<double> previous;
-    std::complex<double> input;
-    for (int n = 0; n < 4000; ++n)
-    {
-        input = std::polar(1.0, omega * n);
-        for (int i = 1; i <= 4; ++i)
-        {
-            low1 += (previous + (input - previous) * (i * 0.25) - low1) * c;
-            low2 += (low1 - low2) * c;
-        }
-        previous = input;
-    }
-    return low2 / input;
+    duzazederu::OversampledWaveshaper shaper;
+    const auto identity = [](float u) { return u; };
+    std::vector<double> response(2 * static_cast<std::size_t>(duzazederu::OversampledWaveshaper::latency) + 8);
+    for (std::size_t n = 0; n < response.size(); ++n)
+        response[n] = shaper.process({ n == 0 ? 1.0f : 0.0f, 0.0f }, identity).left;
+    return response;
+}
+
+// Its response to e^(i w n): the transform of that impulse response.
+inline std::complex<double> oversamplerResponse(double omega)
+{
+    static const std::vector<double> response = oversamplerImpulseResponse();
+    std::complex<double> sum;
+    for (std::size_t n = 0; n < response.size(); ++n)
+        sum += response[n] * std::polar(1.0, -omega * static_cast<double>(n));
+    return sum;
 }
 } // namespace oversamplertest

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -400,7 +401,8 @@ TEST(ModelFactory, MakesTheEngineOfTheIdsFamily)
 // What the product's engine does with a test frame, given values at their defaults.
 enum class Behaviour
 {
-    passesWithMixOff,       // prepared, "mix" at 0 (or no mix at all): the input comes back exactly
+    passesWithMixOff,       // prepared, "mix" at 0 (or no mix at all): the input comes back exactly, as late as
+                            // the reported latency
     untouchedUntilPrepared, // not prepared: the samples are left as they are
     silent,                 // an instrument without notes writes silence over its input
 };
@@ -456,14 +458,18 @@ TEST(ModelFactory, EachFamilyBehavesAsItsProductsPromise)
         else
             engine->setImpulseResponse(std::vector<float>(5000, 0.5f));
 
-        for (const auto& frame : input)
+        // A product that reports a latency gives the input back that much later, silence before it.
+        const auto late = c.behaviour == Behaviour::passesWithMixOff
+                              ? static_cast<std::size_t>(engine->latencySamples())
+                              : std::size_t { 0 };
+        for (std::size_t n = 0; n < std::size(input) + late; ++n)
         {
-            float left = frame[0];
-            float right = frame[1];
+            float left = n < std::size(input) ? input[n][0] : 0.0f;
+            float right = n < std::size(input) ? input[n][1] : 0.0f;
             engine->process(&left, &right, values.data());
-            const bool silent = c.behaviour == Behaviour::silent;
-            EXPECT_EQ(left, silent ? 0.0f : frame[0]);
-            EXPECT_EQ(right, silent ? 0.0f : frame[1]);
+            const bool heard = c.behaviour != Behaviour::silent && n >= late;
+            EXPECT_EQ(left, heard ? input[n - late][0] : 0.0f) << "frame " << n;
+            EXPECT_EQ(right, heard ? input[n - late][1] : 0.0f) << "frame " << n;
         }
 
         if (c.behaviour == Behaviour::silent)

@@ -184,6 +184,9 @@ struct Golden
 // longer ring on longer than "decay". An instrument voice re-struck or stolen while it sounds fades its last output
 // out over 10 ms instead of dropping to 0 in one sample: the MIDI part steals voices and re-strikes the monophonic
 // ones (ids 55 to 59, 61, 62, and Yelvard's moved render, whose long release makes it steal).
+// The colour waveshaper (ids 21 to 29, 52, 54) oversamples through linear-phase half-bands instead of linear
+// interpolation and two one-poles: the top octave stays (it lost 3 to 11 dB at 10 to 20 kHz), far fewer harmonics
+// fold back, and the wet and dry signals of ids 22, 24 to 29, 52 and 54 arrive 21 frames late, as they report.
 // clang-format off
 constexpr Golden golden[] = {
     { 2, 0x3e479c27bd334325ull, 0x3836eb21fae7d552ull },
@@ -205,15 +208,15 @@ constexpr Golden golden[] = {
     { 18, 0x3ad600fcebd40114ull, 0x4970d13c33d82eacull },
     { 19, 0x8f95fccb6973835full, 0x2405820dc81463eaull },
     { 20, 0x4d92db60e6746befull, 0x679c1bc6c91c70ffull },
-    { 21, 0xa91d3da4d18a91baull, 0xce7a876f35bb9f72ull },
-    { 22, 0x4cce38621a6dd834ull, 0xe838e1aea294e63eull },
-    { 23, 0xf4d567869dab760eull, 0x10d3c56c8a2f4a19ull },
-    { 24, 0x9eaca6893043c316ull, 0x0632d9a9dce688a9ull },
-    { 25, 0x05150f19c0dfb69eull, 0x5e4f7ad3a5849579ull },
-    { 26, 0xdab710e6c799e842ull, 0xa0e823d32fdedc4cull },
-    { 27, 0x1ac9cadd955e9583ull, 0xd72a2c570169f99cull },
-    { 28, 0x52bd6667a8bd0b93ull, 0xc61d6fd3009ff7fcull },
-    { 29, 0xb354496afc5c29a7ull, 0x238e78cad44f5ea3ull },
+    { 21, 0x8e7508ce27bb7f3eull, 0xeead77755fa693baull },
+    { 22, 0xe43f2b1692d369b9ull, 0x5d472c7bcecb9080ull },
+    { 23, 0x6cc06e612391f5ecull, 0x587576455dbf0154ull },
+    { 24, 0x3bf36d3d276d8998ull, 0x6bcd6150f398d10bull },
+    { 25, 0x49a6c5facea772caull, 0xb076560c7071f8afull },
+    { 26, 0x3eac28ba72061cf0ull, 0x5cfd8f3c88892165ull },
+    { 27, 0xa93610bf8a91781eull, 0xc97861decab5cf5full },
+    { 28, 0x7d0e15b6398076abull, 0x8fb765cfb6f6861eull },
+    { 29, 0xf5345ae0d5d15559ull, 0x2a7c96a15a6c3b6dull },
     { 30, 0x79cec142b4773492ull, 0x414303444c9bc640ull },
     { 31, 0x244cd5e140b1d54dull, 0xac4a60392b1efab3ull },
     { 32, 0xb7896c16bc25f922ull, 0x37976858709efb16ull },
@@ -236,9 +239,9 @@ constexpr Golden golden[] = {
     { 49, 0x51e98b1513499339ull, 0x98175729ddf4384bull },
     { 50, 0x57707b237b5f7c9dull, 0x2380afbcd1183f4dull },
     { 51, 0xfd54c8bb5efd0dbaull, 0xe96be4c0dafdb98cull },
-    { 52, 0x1dc1f1c213a4756dull, 0x744ca03d2b17bf69ull },
+    { 52, 0x9568dbe66b7f98a8ull, 0xf0d607641c3e189cull },
     { 53, 0x480e5a7c31fe175aull, 0x34587c436bf080c9ull },
-    { 54, 0x9480260d8579da34ull, 0xfdc21d68c8ff759bull },
+    { 54, 0x9327516b0c2da895ull, 0xa5803888607b7ae7ull },
     { 55, 0x43ab413541684831ull, 0x2cf24f9188db02c9ull },
     { 56, 0x1be7eee6387847e5ull, 0xf74928fe0065daddull },
     { 57, 0x46a74d0e61d81fbdull, 0x4454261a16fc5d05ull },
