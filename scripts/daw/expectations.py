@@ -1,6 +1,7 @@
 """What each product must do in the DAW: the settings made through the host's controls, the test signal on the
 track and the check of the rendered pair. Products without a row of their own get the generic one."""
 
+import array
 import math
 
 RATE = 48000
@@ -54,7 +55,26 @@ class Veskaro:
         return None
 
 
-PRODUCTS = {38: Veskaro}
+class Orlesk(Generic):
+    """The rotors turn from the moment the host starts the plug-in, so what a render hears of them depends on how
+    long the host ran it before; Ardour runs an LV2 instance in a reloaded session for a different time before the
+    render than in the session that added it (the rendered levels differ by about 0.9 dB). At mix 0 the output is
+    the dry input, sample for sample, in both sessions, and that needs the mix set through the host to come back."""
+
+    settings = {"mix": 0.0}
+
+    def __init__(self):
+        super().__init__(takes_midi=False)
+
+    def check(self, left, right):
+        # The source files hold the signal in 32-bit floats, as the render does.
+        dry_left, dry_right = (array.array("f", side) for side in self.signal())
+        if list(left) != list(dry_left) or list(right) != list(dry_right):
+            return "at mix 0 the output is not the dry input"
+        return super().check(left, right)
+
+
+PRODUCTS = {38: Veskaro, 44: Orlesk}
 
 
 def expectation_for(product_id, takes_midi):
