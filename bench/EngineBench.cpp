@@ -1,6 +1,7 @@
 // Engines alone, fed the same noise as the Processor benchmarks and refilled the same way:
-// - the crossed stereo echo's, one frame per call as its Model drives it: its distance to
-//   "Processor/38/Veskaro" is the Processor's own work;
+// - the crossed stereo echo's, and each family's stand-in on the row "PassThrough/<family>/<product>" uses, in
+//   spans of 64 frames through their Model, as the Processor drives them while the controls hold still: their
+//   distance to "Processor/38/Veskaro" and "PassThrough/<family>/<product>" is the Processor's own work;
 // - the two dynamics products whose loops are also built for AVX2 with fused multiply-add, in spans of 64
 //   frames, with the build the processor allows ("build:chosen") and with the baseline build, which is
 //   what a processor without those instructions runs ("build:baseline").
@@ -9,6 +10,7 @@
 #include "catalog/Catalog.h"
 #include "engines/dynamics/DynamicsEngine.h"
 #include "engines/time/TimeEngine.h"
+#include "plugin/Engine.h"
 
 #include <algorithm>
 #include <array>
@@ -48,13 +50,15 @@ void timeBlocks(benchmark::State& state, std::int32_t catalogId, Render&& render
     reportTimePerFrame(state);
 }
 
-void processVeskaroEngine(benchmark::State& state)
+constexpr int spanFrames = 64;
+
+void processModel(benchmark::State& state, std::int32_t catalogId, bool standIn)
 {
-    duzazederu::TimeEngine engine(veskaroId);
-    engine.prepare(sampleRate, blockFrames);
-    timeBlocks(state, veskaroId, [&](float* left, float* right, const float* values) {
-        for (int i = 0; i < blockFrames; ++i)
-            engine.processBlock(left + i, right + i, 1, values);
+    const auto engine = standIn ? halvo::makeStandInEngine(catalogId) : halvo::makeEngine(catalogId);
+    engine->prepare(sampleRate, blockFrames);
+    timeBlocks(state, catalogId, [&](float* left, float* right, const float* values) {
+        for (int i = 0; i < blockFrames; i += spanFrames)
+            engine->processBlock(left + i, right + i, spanFrames, values);
     });
 }
 
@@ -64,7 +68,6 @@ void processDynamicsEngine(benchmark::State& state, std::int32_t catalogId, bool
     if (baseline)
         engine.useBaselineBuild();
     engine.prepare(sampleRate, blockFrames);
-    constexpr int spanFrames = 64;
     timeBlocks(state, catalogId, [&](float* left, float* right, const float* values) {
         for (int i = 0; i < blockFrames; i += spanFrames)
             engine.processBlock(left + i, right + i, spanFrames, values);
@@ -72,7 +75,18 @@ void processDynamicsEngine(benchmark::State& state, std::int32_t catalogId, bool
 }
 
 const bool registered = [] {
-    benchmark::RegisterBenchmark("Engine/38/Veskaro", processVeskaroEngine);
+    benchmark::RegisterBenchmark("Engine/38/Veskaro", processModel, veskaroId, false);
+    std::array<bool, 4> familyMeasured {};
+    for (const auto& product : duzazederu::catalog::products)
+    {
+        auto& measured = familyMeasured[static_cast<std::size_t>(product.traits.family)];
+        if (measured || product.traits.latency.kind != duzazederu::LatencyRule::Kind::none)
+            continue;
+        const std::string name =
+            std::string("Engine/PassThrough/") + duzazederu::familyName(product.traits.family) + "/" + product.name;
+        benchmark::RegisterBenchmark(name.c_str(), processModel, product.id, true);
+        measured = true;
+    }
     for (const std::int32_t id : { duzazederu::dynamics::Tovrel::catalogId, duzazederu::dynamics::Marvisk::catalogId })
         for (const bool baseline : { false, true })
         {

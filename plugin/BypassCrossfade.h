@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PeakMagnitude.h"
 #include "Smoothing.h"
 
 #include <algorithm>
@@ -22,12 +23,12 @@ public:
     float mix(const float* dryLeft, const float* dryRight, const float* wetLeft, const float* wetRight, int frames,
               float coefficient, float* outLeft, float* outRight) noexcept
     {
-        const bool moving = wetAmount != target;
+        if (wetAmount == target)
+            return mixHeld(dryLeft, dryRight, wetLeft, wetRight, frames, outLeft, outRight);
         float peak = 0.0f;
         for (int i = 0; i < frames; ++i)
         {
-            if (moving)
-                wetAmount = smoothTowards(wetAmount, target, coefficient);
+            wetAmount = smoothTowards(wetAmount, target, coefficient);
             outLeft[i] = guarded(dryLeft[i] + (wetLeft[i] - dryLeft[i]) * wetAmount);
             outRight[i] = guarded(dryRight[i] + (wetRight[i] - dryRight[i]) * wetAmount);
             peak = std::max(peak, std::max(std::abs(outLeft[i]), std::abs(outRight[i])));
@@ -37,6 +38,23 @@ public:
 
 private:
     static float guarded(float x) noexcept { return std::abs(x) <= std::numeric_limits<float>::max() ? x : 0.0f; }
+
+    // The same frames with the amount held, which the compiler takes several at a time.
+    float mixHeld(const float* dryLeft, const float* dryRight, const float* wetLeft, const float* wetRight, int frames,
+                  float* outLeft, float* outRight) const noexcept
+    {
+        const float w = wetAmount;
+        std::int32_t peak = 0;
+        for (int i = 0; i < frames; ++i)
+        {
+            const float l = guarded(dryLeft[i] + (wetLeft[i] - dryLeft[i]) * w);
+            const float r = guarded(dryRight[i] + (wetRight[i] - dryRight[i]) * w);
+            outLeft[i] = l;
+            outRight[i] = r;
+            peak = peakbits::larger(peak, peakbits::larger(peakbits::magnitude(l), peakbits::magnitude(r)));
+        }
+        return peakbits::toFloat(peak);
+    }
 
     float wetAmount = 1.0f;
     float target = 1.0f;

@@ -35,4 +35,7 @@ public:
 
 // The engine of the id's family, wrapped behind Engine.
 std::unique_ptr<Engine> makeEngine(std::int32_t catalogId);
+// The same engine running its family's stand-in on the id's row in place of the product: the family's frame
+// around a product that only passes audio through (an instrument's sounds nothing), for measuring the frame.
+std::unique_ptr<Engine> makeStandInEngine(std::int32_t catalogId);
 } // namespace halvo

@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "engines/common/EngineContract.h"
+#include "engines/common/ProductList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,7 @@ class Model final : public Engine
 
 public:
     explicit Model(std::int32_t catalogId) : engine(catalogId) {}
+    Model(std::int32_t catalogId, duzazederu::StandInOnly standIn) : engine(catalogId, standIn) {}
 
     T& wrapped() noexcept { return engine; }
 

@@ -2,6 +2,7 @@
 
 #include "ImpulseResponse.h"
 #include "ParameterLayout.h"
+#include "PeakMagnitude.h"
 #include "StateXml.h"
 #include "ui/Editor.h"
 
@@ -15,12 +16,6 @@ namespace
 // The engine runs over spans of at most this many frames, held in buffers on the stack.
 constexpr int spanFrames = 64;
 using SpanBuffer = std::array<float, spanFrames>;
-
-// |x| for the input meter, which passes over NaN; 0 never raises a peak.
-inline float magnitudeOrZero(float x) noexcept
-{
-    return x == x ? std::abs(x) : 0.0f;
-}
 } // namespace
 
 // Products that play notes have no audio input.
@@ -156,8 +151,7 @@ void Processor::processSpan(float* left, float* right, int frames, Peaks& peaks)
     SpanBuffer wetRight;
     std::copy(inLeft, inLeft + frames, wetLeft.begin());
     std::copy(inRight, inRight + frames, wetRight.begin());
-    for (int i = 0; i < frames; ++i)
-        peaks.input = std::max(peaks.input, std::max(magnitudeOrZero(inLeft[i]), magnitudeOrZero(inRight[i])));
+    peaks.input = std::max(peaks.input, inputPeak(inLeft, inRight, frames));
 
     // The dry pair is the input itself, or the input delayed by the engine's latency.
     SpanBuffer delayedLeft;
@@ -215,13 +209,15 @@ void Processor::feedWaveform(const float* left, int frames) noexcept
     waveformDecimation += static_cast<std::uint32_t>(frames);
 }
 
+// The displays read the latest value of each meter and nothing else through them, so plain stores do.
 void Processor::publishMeters(const Peaks& peaks) noexcept
 {
-    inputLevel.exchange(peaks.input);
-    outputLevel.exchange(peaks.output);
-    reductionLevel.exchange(engine->gainReduction());
+    inputLevel.store(peaks.input, std::memory_order_relaxed);
+    outputLevel.store(peaks.output, std::memory_order_relaxed);
+    reductionLevel.store(engine->gainReduction(), std::memory_order_relaxed);
     for (int band = 0; band < 4; ++band)
-        bandReductionLevels[static_cast<std::size_t>(band)].exchange(engine->bandReduction(band));
+        bandReductionLevels[static_cast<std::size_t>(band)].store(engine->bandReduction(band),
+                                                                  std::memory_order_relaxed);
 }
 
 // Worked out afresh from the parameters' current values whenever the host asks. JUCE's VST3 wrapper asks

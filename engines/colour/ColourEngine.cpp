@@ -26,14 +26,19 @@ constexpr float largestInput = 1.0e30f;
 constexpr double fallbackSampleRate = 48000.0;
 } // namespace
 
-ColourEngine::ColourEngine(std::int32_t catalogId)
+ColourEngine::ColourEngine(std::int32_t catalogId) : ColourEngine(catalogId, StandInOnly {})
+{
+    Products::emplace(product, catalogId);
+}
+
+ColourEngine::ColourEngine(std::int32_t catalogId, StandInOnly)
 {
     const ProductDescriptor descriptor = buildColourDescriptor(catalogId);
     valueCount = std::clamp(descriptor.parameterCount, 2, maxParameters);
     for (std::int32_t i = 0; i < descriptor.parameterCount && i < maxParameters; ++i)
         defaults[static_cast<std::size_t>(i)] = descriptor.parameters[i].defaultValue;
 
-    Products::emplace(product, catalogId);
+    Products::emplaceStandIn(product, catalogId);
 }
 
 void ColourEngine::prepare(double sampleRate, std::int32_t)

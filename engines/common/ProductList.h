@@ -7,6 +7,12 @@
 
 namespace duzazederu
 {
+// Asks a family engine to run its stand-in on a row even where a product class serves it: the family's frame
+// around a product that only passes audio through, for measuring what the frame itself costs.
+struct StandInOnly
+{
+};
+
 // The products of one engine family, registered in one list. Each product class names its catalog id as
 // static constexpr std::int32_t catalogId. The family engine holds a Variant of them with a stand-in first,
 // for the ids of the family that no product class runs yet, and emplaces the product of its catalog id: an
@@ -26,8 +32,13 @@ struct ProductList
     {
         const bool found =
             ((Products::catalogId == catalogId ? (product.template emplace<Products>(), true) : false) || ...);
-        if (found)
-            return;
+        if (!found)
+            emplaceStandIn(product, catalogId);
+    }
+
+    template <typename StandIn>
+    static void emplaceStandIn(Variant<StandIn>& product, std::int32_t catalogId)
+    {
         if constexpr (std::is_constructible_v<StandIn, std::int32_t>)
             product.template emplace<StandIn>(catalogId);
         else

@@ -50,6 +50,11 @@ DynamicsEngine::DynamicsEngine(std::int32_t catalogId) : parameters(buildDynamic
     dynamics::Products::emplace(product, catalogId);
 }
 
+DynamicsEngine::DynamicsEngine(std::int32_t catalogId, StandInOnly) : parameters(buildDynamicsDescriptor(catalogId))
+{
+    dynamics::Products::emplaceStandIn(product, catalogId);
+}
+
 void DynamicsEngine::prepare(double sampleRate, std::int32_t)
 {
     rate = sampleRateOrFallback(sampleRate, dynamics::fallbackRate);

@@ -61,6 +61,8 @@ public:
     static constexpr EngineContract contract { true, true, false, false, false };
 
     explicit DynamicsEngine(std::int32_t catalogId);
+    // The stand-in on the row of catalogId, in place of its product.
+    DynamicsEngine(std::int32_t catalogId, StandInOnly);
 
     void prepare(double sampleRate, std::int32_t maximumBlockSize);
     // values is absent or, like the Processor's array, holds maxParameters floats of which the first

@@ -55,6 +55,18 @@ struct PansEveryFrame<Instrument, std::void_t<decltype(std::declval<const Instru
 InstrumentEngine::InstrumentEngine(std::int32_t catalogId) : parameters(buildInstrumentDescriptor(catalogId))
 {
     Products::emplace(product, catalogId);
+    readProduct();
+}
+
+InstrumentEngine::InstrumentEngine(std::int32_t catalogId, StandInOnly)
+    : parameters(buildInstrumentDescriptor(catalogId))
+{
+    Products::emplaceStandIn(product, catalogId);
+    readProduct();
+}
+
+void InstrumentEngine::readProduct()
+{
     std::visit(
         [this](const auto& chosen) {
         using Instrument = std::decay_t<decltype(chosen)>;

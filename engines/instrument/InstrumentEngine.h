@@ -52,6 +52,8 @@ public:
     static constexpr EngineContract contract { false, false, true, false, true };
 
     explicit InstrumentEngine(std::int32_t catalogId);
+    // The stand-in on the row of catalogId, in place of its product.
+    InstrumentEngine(std::int32_t catalogId, StandInOnly);
 
     void prepare(double sampleRate, std::int32_t maximumBlockSize);
     void processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept;
@@ -75,6 +77,9 @@ public:
     const instrument::Voice& voice(std::size_t index) const noexcept { return voices[index]; }
 
 private:
+    // What the note operations and the rendering read of the running product's type.
+    void readProduct();
+
     // What a frame derives from the parameter values alone, kept until the values move.
     struct FrameSettings
     {

@@ -63,6 +63,13 @@ TimeEngine::TimeEngine(std::int32_t catalogId)
     TimeProducts::emplace(running, catalogId);
 }
 
+TimeEngine::TimeEngine(std::int32_t catalogId, StandInOnly)
+    : parameters(buildTimeDescriptor(catalogId)),
+      ofThisFamily(familyOf(catalogId) == Family::time)
+{
+    TimeProducts::emplaceStandIn(running, catalogId);
+}
+
 void TimeEngine::prepare(double sampleRate, std::int32_t)
 {
     rate = clampedSampleRate(sampleRate, fallbackSampleRate);

@@ -43,6 +43,8 @@ public:
     static constexpr EngineContract contract { true, false, false, false, true };
 
     explicit TimeEngine(std::int32_t catalogId);
+    // The stand-in on the row of catalogId, in place of its product.
+    TimeEngine(std::int32_t catalogId, StandInOnly);
 
     void prepare(double sampleRate, std::int32_t maximumBlockSize);
     void processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept;

@@ -481,4 +481,35 @@ TEST(ModelFactory, EachFamilyBehavesAsItsProductsPromise)
         }
     }
 }
+
+// The stand-in engines measure what a family's frame costs around a product that does nothing: at the row's
+// default values the input comes back exactly, as late as the row's latency, and an instrument's is silent.
+TEST(ModelFactory, StandInEnginesOnlyPassTheirInputThrough)
+{
+    const std::int32_t rows[] = { 2, 19, 21, 30, 50, 31, 38, 55, 61 };
+    const float input[][2] = { { 0.25f, -0.5f }, { 0.0f, 0.0f }, { -0.75f, 0.125f }, { 1.0f, -1.0f } };
+    for (const std::int32_t id : rows)
+    {
+        SCOPED_TRACE("catalog id " + std::to_string(id));
+        const std::unique_ptr<Engine> engine = halvo::makeStandInEngine(id);
+        EXPECT_EQ(kindOf(*engine), kindOf(*halvo::makeEngine(id)));
+        engine->prepare(48000.0, 64);
+        const duzazederu::ProductDescriptor d = duzazederu::buildProductDescriptor(id);
+        std::array<float, duzazederu::maxParameters> values {};
+        for (int i = 0; i < d.parameterCount; ++i)
+            values[static_cast<std::size_t>(i)] = d.parameters[i].defaultValue;
+
+        const bool silent = duzazederu::familyOf(id) == duzazederu::Family::instrument;
+        const auto late = static_cast<std::size_t>(engine->latencySamples());
+        for (std::size_t n = 0; n < std::size(input) + late; ++n)
+        {
+            float left = n < std::size(input) ? input[n][0] : 0.0f;
+            float right = n < std::size(input) ? input[n][1] : 0.0f;
+            engine->process(&left, &right, values.data());
+            const bool heard = !silent && n >= late;
+            EXPECT_EQ(left, heard ? input[n - late][0] : 0.0f) << "frame " << n;
+            EXPECT_EQ(right, heard ? input[n - late][1] : 0.0f) << "frame " << n;
+        }
+    }
+}
 } // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace halvo::testing
@@ -210,23 +212,50 @@ TEST(ProcessorSmoothing, SettledValuesReachTheEngineInSpansAndMovingOnesFrameByF
     EXPECT_EQ(recorded.engine->blockSizes, std::vector<std::int32_t>(200, 1));
 }
 
+// The block's peaks of |input| and |output| over both sides: the input meter passes over NaN, the output
+// meter reads what leaves after the guard (a non-finite sample leaves as silence).
 TEST(ProcessorMeters, PublishBlockPeaks)
 {
-    RecordedProcessor recorded(38);
-    recorded.engine->output = RecordingEngine::Output::constant;
-    recorded.engine->constantValue = -0.75f;
-    auto& processor = *recorded.processor;
-    processor.prepareToPlay(testRate, 64);
-    auto buffer = constantBuffer(2, 64, 0.0f);
-    buffer.setSample(1, 7, -0.4f);
-    process(processor, buffer);
-    EXPECT_FLOAT_EQ(processor.inputLevel.load(), 0.4f);
-    EXPECT_FLOAT_EQ(processor.outputLevel.load(), 0.75f);
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        int frames;
+        std::vector<std::pair<int, float>> rightSamples;
+        float engineOutput;
+        float inputPeak;
+        float outputPeak;
+    };
+    const std::vector<Case> cases {
+        { "one loud frame", 64, { { 7, -0.4f } }, -0.75f, 0.4f, 0.75f },
+        { "peak in a later span", 200, { { 3, 0.1f }, { 170, -0.9f } }, 0.5f, 0.9f, 0.5f },
+        { "NaN beside a peak", 100, { { 5, nan }, { 80, 0.3f } }, 0.2f, 0.3f, 0.2f },
+        { "infinite input", 64, { { 9, -inf } }, 0.25f, inf, 0.25f },
+        { "non-finite output", 64, { { 1, 0.125f } }, nan, 0.125f, 0.0f },
+        { "silence", 64, {}, -0.0f, 0.0f, 0.0f },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RecordedProcessor recorded(38);
+        recorded.engine->output = RecordingEngine::Output::constant;
+        recorded.engine->constantValue = c.engineOutput;
+        auto& processor = *recorded.processor;
+        processor.prepareToPlay(testRate, c.frames);
+        auto buffer = constantBuffer(2, c.frames, 0.0f);
+        for (const auto& [frame, value] : c.rightSamples)
+            buffer.setSample(1, frame, value);
+        process(processor, buffer);
+        EXPECT_EQ(processor.inputLevel.load(), c.inputPeak);
+        EXPECT_EQ(processor.outputLevel.load(), c.outputPeak);
+        EXPECT_FALSE(std::signbit(processor.outputLevel.load()));
 
-    juce::AudioBuffer<float> empty(2, 0);
-    process(processor, empty);
-    EXPECT_EQ(processor.inputLevel.load(), 0.0f);
-    EXPECT_EQ(processor.outputLevel.load(), 0.0f);
+        juce::AudioBuffer<float> empty(2, 0);
+        process(processor, empty);
+        EXPECT_EQ(processor.inputLevel.load(), 0.0f);
+        EXPECT_EQ(processor.outputLevel.load(), 0.0f);
+    }
 }
 
 TEST(ProcessorWaveform, TakesEveryEighthLeftSampleAcrossBlocks)
