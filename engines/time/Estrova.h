@@ -2,6 +2,7 @@
 
 #include "DampingCoefficient.h"
 #include "PreDelay.h"
+#include "ReverbLine.h"
 #include "TailLength.h"
 #include "TankTuning.h"
 #include "TimePrimitives.h"
@@ -50,7 +51,8 @@ private:
     std::array<DelayLine, combs> combLines;
     std::array<float, combs> dampingStates {};
     // The two series all-passes of the left sum, then of the right sum.
-    std::array<DelayLine, 4> diffusers;
+    std::array<ReverbLine, 4> diffusers;
+    std::array<ReverbLine::Tap, 4> diffuserTaps;
     timeprimitives::Lfo lfo;
     TankTuning tuning;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "LineLengths.h"
+#include "ReverbLine.h"
 #include "TankTuning.h"
-#include "engines/common/DelayLine.h"
 #include "engines/common/FlushToZero.h"
 #include "engines/common/OnePole.h"
 #include "engines/common/StereoPair.h"
@@ -37,7 +37,9 @@ public:
 
     void tune(const std::array<double, lineCount>& baseMilliseconds, double scale, float decaySeconds) noexcept
     {
-        tuning.update(baseMilliseconds.data(), lineCount, scale, decaySeconds, rate);
+        if (tuning.update(baseMilliseconds.data(), lineCount, scale, decaySeconds, rate))
+            for (std::size_t k = 0; k < lineCount; ++k)
+                taps[k] = lines[k].tap(tuning.samples(k));
     }
 
     // diffused is the diffused input pair (dL, dR), a the damping coefficient.
@@ -47,7 +49,7 @@ public:
         float sum = 0.0f;
         for (std::size_t k = 0; k < lineCount; ++k)
         {
-            q[k] = onePole(dampingStates[k], lines[k].read(tuning.samples(k)), a, flushThreshold1e25);
+            q[k] = onePole(dampingStates[k], lines[k].read(taps[k]), a, flushThreshold1e25);
             sum += q[k];
         }
 
@@ -71,7 +73,8 @@ private:
     static constexpr float lateLevel = 0.4f;
 
     double rate = 48000.0;
-    std::array<DelayLine, lineCount> lines;
+    std::array<ReverbLine, lineCount> lines;
+    std::array<ReverbLine::Tap, lineCount> taps;
     std::array<float, lineCount> dampingStates {};
     TankTuning tuning;
 };
