@@ -39,7 +39,7 @@ void Estrova::prepare(double sampleRate)
     rate = sampleRate;
     preDelay.prepare(rate);
     dampingCoefficient.prepare(rate);
-    resizeLines(combLines, tankLineLength, rate);
+    combLines.resize(tankLineLength.at(rate));
     dampingStates.fill(0.0f);
     resizeLines(diffusers, diffuserLineLength, rate);
     for (std::size_t k = 0; k < diffusers.size(); ++k)
@@ -55,16 +55,21 @@ StereoPair Estrova::process(const float* p, StereoPair in) noexcept
     const double depth = modulationDepthMs * static_cast<double>(p[modulation]);
     tuning.update(combLengths.data(), combLengths.size(), p[size], p[decay], rate);
 
+    std::array<double, combs> delays {};
+    for (std::size_t k = 0; k < combs; ++k)
+        delays[k] = millisecondsToSamples(tuning.milliseconds(k) + depth * combLeads[k].apply(lfoNow), rate);
+    const ModulatedLines<combs>::Frame r = combLines.read(delays);
+
+    ModulatedLines<combs>::Frame feed {};
     StereoPair sums { 0.0f, 0.0f };
     for (std::size_t k = 0; k < combs; ++k)
     {
-        const double milliseconds = tuning.milliseconds(k) + depth * combLeads[k].apply(lfoNow);
-        const float r = combLines[k].read(millisecondsToSamples(milliseconds, rate));
-        const float q = onePole(dampingStates[k], r, a, flushThreshold1e25);
+        const float q = onePole(dampingStates[k], r[k], a, flushThreshold1e25);
         const bool isEven = k % 2 == 0;
-        combLines[k].write(tuning.gain(k) * q + combFeed * (isEven ? preDelayed.left : preDelayed.right));
-        (isEven ? sums.left : sums.right) += r;
+        feed[k] = tuning.gain(k) * q + combFeed * (isEven ? preDelayed.left : preDelayed.right);
+        (isEven ? sums.left : sums.right) += r[k];
     }
+    combLines.write(feed);
 
     const float oL = allPass(diffusers[1], diffuserTaps[1], 0.55f,
                              allPass(diffusers[0], diffuserTaps[0], 0.65f, sumLevel * sums.left));
