@@ -40,15 +40,18 @@ public:
     std::int32_t length() const noexcept { return size; }
 
     // The tap at delaySamples. A NaN delay falls to 1, as it does in DelayLine.
-    Tap tap(double delaySamples) const noexcept
+    Tap tap(double delaySamples) const noexcept { return tapOnLength(delaySamples, size); }
+
+    // The tap at delaySamples on a line of the nominal length.
+    static Tap tapOnLength(double delaySamples, std::int32_t length) noexcept
     {
         double delay = delaySamples > 1.0 ? delaySamples : 1.0;
-        const double longestDelay = static_cast<double>(size - 2);
+        const double longestDelay = static_cast<double>(length - 2);
         delay = delay < longestDelay ? delay : longestDelay;
         // The position a line of the nominal length computes once it has wrapped: length - d.
-        const double position = static_cast<double>(size) - delay;
+        const double position = static_cast<double>(length) - delay;
         const auto i = static_cast<std::int32_t>(position);
-        return { static_cast<std::uint32_t>(size - i), static_cast<float>(position - static_cast<double>(i)) };
+        return { static_cast<std::uint32_t>(length - i), static_cast<float>(position - static_cast<double>(i)) };
     }
 
     float read(Tap at) const noexcept
