@@ -11,8 +11,8 @@ namespace duzazederu
 // lineCount delay lines of one length written together, each read at its own moving delay every frame. Each
 // read is what a DelayLine of that length reads: d clamped to [1, length - 2], the position p = writeIndex - d
 // (plus the length below 0), x[i] + (x[i + 1] - x[i]) (p - i) with i = int(p) and x[length] = x[0]. The lines
-// share the write index and lie interleaved, frame by frame, so that a frame's writes are one contiguous store
-// and the positions of all lines are worked out side by side.
+// share the write index, so that the positions of all lines are worked out side by side, and lie one after
+// the other in one block, so that each line's reads and writes stay sequential streams in memory.
 template <std::size_t lineCount>
 class ModulatedLines
 {
@@ -51,8 +51,9 @@ public:
         for (std::size_t k = 0; k < lineCount; ++k)
         {
             const std::int32_t next = first[k] + 1 == size ? 0 : first[k] + 1;
-            const float current = samples[static_cast<std::size_t>(first[k]) * lineCount + k];
-            const float following = samples[static_cast<std::size_t>(next) * lineCount + k];
+            const float* line = samples.data() + k * static_cast<std::size_t>(size);
+            const float current = line[first[k]];
+            const float following = line[next];
             read[k] = current + (following - current) * fractions[k];
         }
         return read;
@@ -60,7 +61,8 @@ public:
 
     void write(const Frame& frame) noexcept
     {
-        std::copy(frame.begin(), frame.end(), samples.begin() + static_cast<std::ptrdiff_t>(writeIndex) * lineCount);
+        for (std::size_t k = 0; k < lineCount; ++k)
+            samples[k * static_cast<std::size_t>(size) + static_cast<std::size_t>(writeIndex)] = frame[k];
         writeIndex = writeIndex + 1 == size ? 0 : writeIndex + 1;
     }
 

@@ -11,8 +11,8 @@
 namespace duzazederu
 {
 // lineCount reverb lines of one nominal length written together, each read at its own fixed tap: line k reads
-// what a ReverbLine reads at tap k. The lines share the write index and lie interleaved, frame by frame, so
-// that a frame's writes are one contiguous store and the reads' indices and interpolations run side by side.
+// what a ReverbLine reads at tap k. The lines share one write index and lie one after the other in one block,
+// so that each line's reads and writes stay sequential streams in memory.
 template <std::size_t lineCount>
 class TankLines
 {
@@ -34,7 +34,8 @@ public:
         while (frames < static_cast<std::size_t>(size))
             frames *= 2;
         samples.assign(frames * lineCount, 0.0f);
-        mask = static_cast<std::uint32_t>(frames - 1);
+        stride = static_cast<std::uint32_t>(frames);
+        mask = stride - 1;
         writeIndex = 0;
     }
 
@@ -48,35 +49,29 @@ public:
 
     Frame read(const Taps& taps) const noexcept
     {
-        std::array<std::uint32_t, lineCount> first {};
-        std::array<std::uint32_t, lineCount> next {};
-        for (std::size_t k = 0; k < lineCount; ++k)
-        {
-            first[k] = ((writeIndex - taps.back[k]) & mask) * lineCount + k;
-            next[k] = ((writeIndex - taps.back[k] + 1) & mask) * lineCount + k;
-        }
-        Frame current {};
-        Frame following {};
-        for (std::size_t k = 0; k < lineCount; ++k)
-        {
-            current[k] = samples[first[k]];
-            following[k] = samples[next[k]];
-        }
         Frame read {};
         for (std::size_t k = 0; k < lineCount; ++k)
-            read[k] = current[k] + (following[k] - current[k]) * taps.fraction[k];
+        {
+            const std::uint32_t i = (writeIndex - taps.back[k]) & mask;
+            const float* line = samples.data() + k * stride;
+            const float current = line[i];
+            const float following = line[(i + 1) & mask];
+            read[k] = current + (following - current) * taps.fraction[k];
+        }
         return read;
     }
 
     void write(const Frame& frame) noexcept
     {
-        std::copy(frame.begin(), frame.end(), samples.begin() + static_cast<std::ptrdiff_t>(writeIndex * lineCount));
+        for (std::size_t k = 0; k < lineCount; ++k)
+            samples[k * stride + writeIndex] = frame[k];
         writeIndex = (writeIndex + 1) & mask;
     }
 
 private:
     std::vector<float> samples;
     std::int32_t size = 0;
+    std::uint32_t stride = 0; // each line's storage, a power of two
     std::uint32_t mask = 0;
     std::uint32_t writeIndex = 0;
 };
