@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engines/common/DelayLine.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -19,10 +21,10 @@ class ModulatedLines
 public:
     using Frame = std::array<float, lineCount>;
 
-    // Sets the length (at least 8, as a DelayLine's), zeroes every sample and rewinds the write index.
+    // Sets the length (at least a DelayLine's minimum), zeroes every sample and rewinds the write index.
     void resize(std::int32_t newLength)
     {
-        size = std::max(newLength, std::int32_t { 8 });
+        size = std::max(newLength, DelayLine::minimumLength);
         samples.assign(static_cast<std::size_t>(size) * lineCount, 0.0f);
         writeIndex = 0;
     }

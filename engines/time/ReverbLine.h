@@ -11,6 +11,15 @@
 
 namespace duzazederu
 {
+// The storage of a ring of at least `length` samples: the next power of two, so that wrapping is a mask.
+inline std::size_t powerOfTwoStorage(std::int32_t length) noexcept
+{
+    std::size_t storage = 1;
+    while (storage < static_cast<std::size_t>(length))
+        storage *= 2;
+    return storage;
+}
+
 // A reverb's delay line, read at taps worked out ahead. It reads what a DelayLine of the same length reads at
 // the same delay d: d clamped to [1, length - 2], then x[i] + (x[i + 1] - x[i]) f at the position
 // writeIndex - d = i + f. A tap holds the whole distance back to x[i] and the fraction f, so that a read is
@@ -29,9 +38,7 @@ public:
     void resize(std::int32_t newLength)
     {
         size = std::max(newLength, DelayLine::minimumLength);
-        std::size_t storage = 1;
-        while (storage < static_cast<std::size_t>(size))
-            storage *= 2;
+        const std::size_t storage = powerOfTwoStorage(size);
         samples.assign(storage, 0.0f);
         mask = static_cast<std::uint32_t>(storage - 1);
         writeIndex = 0;

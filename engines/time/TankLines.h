@@ -30,16 +30,14 @@ public:
     void resize(std::int32_t newLength)
     {
         size = std::max(newLength, DelayLine::minimumLength);
-        std::size_t frames = 1;
-        while (frames < static_cast<std::size_t>(size))
-            frames *= 2;
+        const std::size_t frames = powerOfTwoStorage(size);
         samples.assign(frames * lineCount, 0.0f);
         stride = static_cast<std::uint32_t>(frames);
         mask = stride - 1;
         writeIndex = 0;
     }
 
-    // Line k's tap at delaysSamples[k].
+    // The tap of line `line` at delaySamples.
     void setTap(Taps& taps, std::size_t line, double delaySamples) const noexcept
     {
         const ReverbLine::Tap tap = ReverbLine::tapOnLength(delaySamples, size);
