@@ -2,6 +2,7 @@
 
 #include "DampingCoefficient.h"
 #include "PreDelay.h"
+#include "ReverbLine.h"
 #include "TailLength.h"
 #include "TankTuning.h"
 #include "TimePrimitives.h"
@@ -46,8 +47,11 @@ private:
     PreDelay preDelay;
     DampingCoefficient dampingCoefficient;
     // Input all-passes 0 to 3, the halves' decay all-passes 4 and 5.
-    std::array<DelayLine, 6> diffusers;
+    std::array<ReverbLine, 6> diffusers;
+    std::array<ReverbLine::Tap, 6> diffuserTaps;
+    // The halves' lines, read at moving delays, and the output taps' delays in samples on them.
     std::array<DelayLine, 2> tankLines;
+    std::array<double, 2> outputTaps {};
     std::array<float, 2> dampingStates {};
     timeprimitives::Lfo lfo;
     TankTuning tuning;

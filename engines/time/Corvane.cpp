@@ -43,6 +43,10 @@ void Corvane::prepare(double sampleRate)
     resizeLines(waveguideLines, tankLineLength, rate);
     dampingStates.fill(0.0f);
     resizeLines(dispersionLines, diffuserLineLength, rate);
+    for (std::size_t k = 0; k < waveguides; ++k)
+        for (std::size_t j = 0; j < dispersionStages; ++j)
+            dispersionTaps[dispersionStages * k + j] = dispersionLines[dispersionStages * k + j].tap(
+                millisecondsToSamples(dispersionMilliseconds(k, j), rate));
 }
 
 StereoPair Corvane::process(const float* p, StereoPair in) noexcept
@@ -50,17 +54,19 @@ StereoPair Corvane::process(const float* p, StereoPair in) noexcept
     const float a = dampingCoefficient.forCorner(p[tone]);
     const float mono = inputLevel * (in.left + in.right);
     const double scale = 1.35 - 0.7 * static_cast<double>(p[tension]);
-    tuning.update(springLines.data(), springLines.size(), scale, p[decay], rate, { dispersionTotals.data(), 0.0f });
+    if (tuning.update(springLines.data(), springLines.size(), scale, p[decay], rate, { dispersionTotals.data(), 0.0f }))
+        for (std::size_t k = 0; k < waveguides; ++k)
+            waveguideTaps[k] = waveguideLines[k].tap(tuning.samples(k));
 
     std::array<float, waveguides> r {};
     for (std::size_t k = 0; k < waveguides; ++k)
     {
-        r[k] = waveguideLines[k].read(tuning.samples(k));
+        r[k] = waveguideLines[k].read(waveguideTaps[k]);
         const float q = onePole(dampingStates[k], r[k], a, flushThreshold1e25);
         float v = softClip(mono + tuning.gain(k) * q, p[drive]);
         for (std::size_t j = 0; j < dispersionStages; ++j)
-            v = allPass(dispersionLines[dispersionStages * k + j],
-                        millisecondsToSamples(dispersionMilliseconds(k, j), rate), p[dispersion], v);
+            v = allPass(dispersionLines[dispersionStages * k + j], dispersionTaps[dispersionStages * k + j],
+                        p[dispersion], v);
         waveguideLines[k].write(v);
     }
     return widen(0.5f * r[0] - 0.25f * r[1] + 0.5f * r[2], -0.25f * r[0] + 0.5f * r[1] + 0.5f * r[2], p[width]);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "DampingCoefficient.h"
+#include "ReverbLine.h"
 #include "TailLength.h"
 #include "TankTuning.h"
 #include "catalog/Catalog.h"
-#include "engines/common/DelayLine.h"
 #include "engines/common/StereoPair.h"
 
 #include <array>
@@ -44,10 +44,12 @@ public:
 private:
     double rate = 48000.0;
     DampingCoefficient dampingCoefficient;
-    std::array<DelayLine, waveguides> waveguideLines;
+    std::array<ReverbLine, waveguides> waveguideLines;
+    std::array<ReverbLine::Tap, waveguides> waveguideTaps;
     std::array<float, waveguides> dampingStates {};
     // Waveguide k's dispersion all-passes are dispersionStages k to dispersionStages (k + 1) - 1.
-    std::array<DelayLine, waveguides * dispersionStages> dispersionLines;
+    std::array<ReverbLine, waveguides * dispersionStages> dispersionLines;
+    std::array<ReverbLine::Tap, waveguides * dispersionStages> dispersionTaps;
     TankTuning tuning;
 };
 } // namespace duzazederu

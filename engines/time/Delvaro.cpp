@@ -36,8 +36,8 @@ Delvaro::ImageTapDelays Delvaro::imageTapDelaysFor(std::pair<float, float> sizeA
     for (std::size_t n = 0; n < imageTapCount; ++n)
     {
         const double base = 3.1 + 4.7 * static_cast<double>(n);
-        taps.left[n] = millisecondsToSamples(base * scale + predelayMs, rate);
-        taps.right[n] = millisecondsToSamples((base + rightTapLag) * scale + predelayMs, rate);
+        taps.left[n] = preDelay.line(0).tap(millisecondsToSamples(base * scale + predelayMs, rate));
+        taps.right[n] = preDelay.line(0).tap(millisecondsToSamples((base + rightTapLag) * scale + predelayMs, rate));
     }
     return taps;
 }

@@ -3,6 +3,7 @@
 #include "DampingCoefficient.h"
 #include "InputDiffusion.h"
 #include "PreDelay.h"
+#include "ReverbLine.h"
 #include "ScatteringTank.h"
 #include "TailLength.h"
 #include "catalog/Catalog.h"
@@ -43,12 +44,12 @@ public:
     static double tailSeconds(const float* p) noexcept;
 
 private:
-    // Per size and pre-delay, the delays in samples of the six left and the six right image taps.
+    // Per size and pre-delay, the six left and the six right image taps on the pre-delay lines.
     static constexpr std::size_t imageTapCount = 6;
     struct ImageTapDelays
     {
-        std::array<double, imageTapCount> left;
-        std::array<double, imageTapCount> right;
+        std::array<ReverbLine::Tap, imageTapCount> left;
+        std::array<ReverbLine::Tap, imageTapCount> right;
     };
     ImageTapDelays imageTapDelaysFor(std::pair<float, float> sizeAndPredelay) const noexcept;
 

@@ -19,6 +19,8 @@ constexpr double modulationDepthMs = 0.7;
 constexpr double combPhaseSpread = 0.137;
 constexpr float combFeed = 0.22f;
 constexpr float sumLevel = 0.35f;
+// The series all-passes: the left sum's 12.7 and 4.3 ms, the right sum's 14.7 and 5.3 ms.
+constexpr std::array<double, 4> diffuserMilliseconds { 12.7, 4.3, 14.7, 5.3 };
 
 // Comb k's LFO lead, sin and cos of 2 pi 0.137 k: one sine and one cosine of the LFO serve all eight combs.
 std::array<LfoLead, Estrova::combs> combPhaseLeads() noexcept
@@ -37,9 +39,11 @@ void Estrova::prepare(double sampleRate)
     rate = sampleRate;
     preDelay.prepare(rate);
     dampingCoefficient.prepare(rate);
-    resizeLines(combLines, tankLineLength, rate);
+    combLines.resize(tankLineLength.at(rate));
     dampingStates.fill(0.0f);
     resizeLines(diffusers, diffuserLineLength, rate);
+    for (std::size_t k = 0; k < diffusers.size(); ++k)
+        diffuserTaps[k] = diffusers[k].tap(millisecondsToSamples(diffuserMilliseconds[k], rate));
     lfo.reset(reverbLfoHz / rate);
 }
 
@@ -51,22 +55,26 @@ StereoPair Estrova::process(const float* p, StereoPair in) noexcept
     const double depth = modulationDepthMs * static_cast<double>(p[modulation]);
     tuning.update(combLengths.data(), combLengths.size(), p[size], p[decay], rate);
 
+    std::array<double, combs> delays {};
+    for (std::size_t k = 0; k < combs; ++k)
+        delays[k] = millisecondsToSamples(tuning.milliseconds(k) + depth * combLeads[k].apply(lfoNow), rate);
+    const ModulatedLines<combs>::Frame r = combLines.read(delays);
+
+    ModulatedLines<combs>::Frame feed {};
     StereoPair sums { 0.0f, 0.0f };
     for (std::size_t k = 0; k < combs; ++k)
     {
-        const double milliseconds = tuning.milliseconds(k) + depth * combLeads[k].apply(lfoNow);
-        const float r = combLines[k].read(millisecondsToSamples(milliseconds, rate));
-        const float q = onePole(dampingStates[k], r, a, flushThreshold1e25);
+        const float q = onePole(dampingStates[k], r[k], a, flushThreshold1e25);
         const bool isEven = k % 2 == 0;
-        combLines[k].write(tuning.gain(k) * q + combFeed * (isEven ? preDelayed.left : preDelayed.right));
-        (isEven ? sums.left : sums.right) += r;
+        feed[k] = tuning.gain(k) * q + combFeed * (isEven ? preDelayed.left : preDelayed.right);
+        (isEven ? sums.left : sums.right) += r[k];
     }
+    combLines.write(feed);
 
-    const auto samples = [this](double milliseconds) { return millisecondsToSamples(milliseconds, rate); };
-    const float oL =
-        allPass(diffusers[1], samples(4.3), 0.55f, allPass(diffusers[0], samples(12.7), 0.65f, sumLevel * sums.left));
-    const float oR =
-        allPass(diffusers[3], samples(5.3), 0.55f, allPass(diffusers[2], samples(14.7), 0.65f, sumLevel * sums.right));
+    const float oL = allPass(diffusers[1], diffuserTaps[1], 0.55f,
+                             allPass(diffusers[0], diffuserTaps[0], 0.65f, sumLevel * sums.left));
+    const float oR = allPass(diffusers[3], diffuserTaps[3], 0.55f,
+                             allPass(diffusers[2], diffuserTaps[2], 0.65f, sumLevel * sums.right));
     return widen(oL, oR, p[width]);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "DampingCoefficient.h"
+#include "ModulatedLines.h"
 #include "PreDelay.h"
+#include "ReverbLine.h"
 #include "TailLength.h"
 #include "TankTuning.h"
 #include "TimePrimitives.h"
 #include "catalog/Catalog.h"
-#include "engines/common/DelayLine.h"
 #include "engines/common/StereoPair.h"
 
 #include <array>
@@ -47,10 +48,11 @@ private:
     double rate = 48000.0;
     PreDelay preDelay;
     DampingCoefficient dampingCoefficient;
-    std::array<DelayLine, combs> combLines;
+    ModulatedLines<combs> combLines;
     std::array<float, combs> dampingStates {};
     // The two series all-passes of the left sum, then of the right sum.
-    std::array<DelayLine, 4> diffusers;
+    std::array<ReverbLine, 4> diffusers;
+    std::array<ReverbLine::Tap, 4> diffuserTaps;
     timeprimitives::Lfo lfo;
     TankTuning tuning;
 };

@@ -2,8 +2,8 @@
 
 #include "LineLengths.h"
 #include "ReverbAllPass.h"
+#include "ReverbLine.h"
 #include "TimePrimitives.h"
-#include "engines/common/DelayLine.h"
 #include "engines/common/StereoPair.h"
 
 #include <array>
@@ -20,19 +20,19 @@ class InputDiffusion
 public:
     void prepare(double sampleRate)
     {
-        rate = sampleRate;
-        resizeLines(lines, diffuserLineLength, rate);
+        using timeprimitives::millisecondsToSamples;
+        resizeLines(lines, diffuserLineLength, sampleRate);
+        taps = { lines[0].tap(millisecondsToSamples(3.7, sampleRate)),
+                 lines[1].tap(millisecondsToSamples(6.1, sampleRate)) };
     }
 
     StereoPair process(StereoPair in, float diffusion) noexcept
     {
-        using timeprimitives::millisecondsToSamples;
-        return { allPass(lines[0], millisecondsToSamples(3.7, rate), diffusion, in.left),
-                 allPass(lines[1], millisecondsToSamples(6.1, rate), diffusion, in.right) };
+        return { allPass(lines[0], taps[0], diffusion, in.left), allPass(lines[1], taps[1], diffusion, in.right) };
     }
 
 private:
-    double rate = 48000.0;
-    std::array<DelayLine, 2> lines;
+    std::array<ReverbLine, 2> lines;
+    std::array<ReverbLine::Tap, 2> taps;
 };
 } // namespace duzazederu

@@ -3,7 +3,7 @@
 #include "InputDiffusion.h"
 #include "LineLengths.h"
 #include "TimePrimitives.h"
-#include "engines/common/MathConstants.h"
+#include "engines/common/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,13 +37,15 @@ float Kolvina::shiftPitch(float shiftSemitones) noexcept
         return (1.0 - std::pow(2.0, static_cast<double>(semitones) / 12.0)) / pitchWindow;
     });
     advancePhase(pitchPhase, step);
+    // The other tap half a cycle on: the phase lies in [0, 1), so the floor of this sum is 0 or 1.
     double other = pitchPhase + 0.5;
-    other -= std::floor(other);
+    if (other >= 1.0)
+        other -= 1.0;
 
     const double offset = shifterOffsetSeconds * rate;
     const float tapA = shifterLine.read(std::max(1.0, pitchPhase * 0.06 * rate + offset));
     const float tapB = shifterLine.read(std::max(1.0, other * 0.06 * rate + offset));
-    const auto fade = static_cast<float>(0.5 - 0.5 * std::cos(twoPi * pitchPhase));
+    const auto fade = static_cast<float>(0.5 - 0.5 * fastmath::cosTurns(pitchPhase));
     return tapB * (1.0f - fade) + tapA * fade;
 }
 

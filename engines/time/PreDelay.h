@@ -1,8 +1,9 @@
 #pragma once
 
 #include "LineLengths.h"
+#include "ReverbLine.h"
 #include "TimePrimitives.h"
-#include "engines/common/DelayLine.h"
+#include "engines/common/LastValueCache.h"
 #include "engines/common/StereoPair.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ public:
     {
         rate = sampleRate;
         resizeLines(lines, mainLineLength, rate);
+        taps.forget();
     }
 
     StereoPair process(StereoPair in, float predelayMs) noexcept
@@ -28,8 +30,10 @@ public:
         StereoPair delayed = in;
         if (predelayMs >= shortestPredelay)
         {
-            const double delay = std::max(1.0, timeprimitives::millisecondsToSamples(predelayMs, rate));
-            delayed = { lines[0].read(delay), lines[1].read(delay) };
+            const ReverbLine::Tap tap = taps.get(predelayMs, [this](float milliseconds) {
+                return lines[0].tap(std::max(1.0, timeprimitives::millisecondsToSamples(milliseconds, rate)));
+            });
+            delayed = { lines[0].read(tap), lines[1].read(tap) };
         }
         lines[0].write(in.left);
         lines[1].write(in.right);
@@ -37,12 +41,14 @@ public:
     }
 
     // The left (0) or right (1) line, this frame's input already in it.
-    const DelayLine& line(std::size_t side) const noexcept { return lines[side]; }
+    const ReverbLine& line(std::size_t side) const noexcept { return lines[side]; }
 
 private:
     static constexpr float shortestPredelay = 0.001f;
 
     double rate = 48000.0;
-    std::array<DelayLine, 2> lines;
+    std::array<ReverbLine, 2> lines;
+    // Per pre-delay, its tap on both lines.
+    LastValueCache<float, ReverbLine::Tap> taps;
 };
 } // namespace duzazederu

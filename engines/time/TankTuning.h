@@ -35,12 +35,13 @@ class TankTuning
 public:
     static constexpr std::size_t maxLines = 8;
 
-    void update(const double* baseMilliseconds, std::size_t lineCount, double scale, float decaySeconds,
+    // Returns whether the lengths and gains were worked out afresh.
+    bool update(const double* baseMilliseconds, std::size_t lineCount, double scale, float decaySeconds,
                 double sampleRate, LoopAllPasses allPasses = { nullptr, 0.0f }) noexcept
     {
         if (baseMilliseconds == base && scale == currentScale && decaySeconds == decay && sampleRate == rate
             && allPasses.milliseconds == allPassMilliseconds && allPasses.coefficient == allPassCoefficient)
-            return;
+            return false;
         base = baseMilliseconds;
         currentScale = scale;
         decay = decaySeconds;
@@ -57,6 +58,7 @@ public:
             const double loopSamples = lengthsSamples[k] + timeprimitives::millisecondsToSamples(held, sampleRate);
             gains[k] = static_cast<float>(timeprimitives::decayGain(loopSamples, decaySeconds, sampleRate));
         }
+        return true;
     }
 
     double milliseconds(std::size_t line) const noexcept { return lengthsMs[line]; }

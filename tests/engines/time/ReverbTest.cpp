@@ -63,11 +63,12 @@ TEST(ReverbAllPassStage, IsAllPassAndFallsSilentAfterItsInput)
     for (const float c : { 0.0f, 0.5f, 0.85f })
     {
         SCOPED_TRACE(c);
-        duzazederu::DelayLine line;
+        duzazederu::ReverbLine line;
         line.resize(200);
+        const duzazederu::ReverbLine::Tap tap = line.tap(delay);
         std::vector<float> response(40000);
         for (std::size_t n = 0; n < response.size(); ++n)
-            response[n] = duzazederu::allPass(line, delay, c, n == 0 ? 1.0f : 0.0f);
+            response[n] = duzazederu::allPass(line, tap, c, n == 0 ? 1.0f : 0.0f);
 
         EXPECT_EQ(response[0], -c);
         for (int m = 1; m < 4; ++m)
