@@ -29,14 +29,15 @@ void Tamrask::beginSpan(const float* values, const double* lfoSines, std::size_t
         lowerDetuneScales.get(cents, [this](double c) { return 1.0 / (std::pow(2.0, c / 2400.0) * sr); });
     const double upperScale = upperDetuneScales.get(cents, [this](double c) { return std::pow(2.0, c / 2400.0) / sr; });
     const double depth = p[lfodepth];
-    double largestVibrato = 0.0;
     for (std::size_t i = 0; i < frames; ++i)
     {
         const double vibrato = fastmath::exp2(lfoSines[i] * depth * octavesPerSemitone);
         lowerIncrementScales[i] = vibrato * lowerScale;
         upperIncrementScales[i] = vibrato * upperScale;
-        largestVibrato = std::max(largestVibrato, vibrato);
     }
+    // |sin| <= 1 bounds the vibrato; the bound's exponent is raised by 1e-6 to stay above exp2's own
+    // error (2e-10) and the LFO's rounding.
+    const double largestVibrato = fastmath::exp2(depth * octavesPerSemitone + 1e-6);
     largestLowerScale = largestVibrato * lowerScale;
     largestUpperScale = largestVibrato * upperScale;
     trackingPerSemitone = p[tracking] * octavesPerSemitone;
@@ -52,6 +53,14 @@ void Tamrask::beginSpan(const float* values, const double* lfoSines, std::size_t
 
 void Tamrask::render(VoicePool& voices, VoiceBatch& batch) noexcept
 {
+    // A voice alone runs its filter frame by frame beside its oscillators, its state in registers.
+    if (batch.count == 1)
+    {
+        prepareDesigns(0, voices[batch.slots[0]], batch.slots[0], batch);
+        renderAlone(voices[batch.slots[0]], batch);
+        return;
+    }
+
     // The lanes past the batch filter silence.
     for (std::size_t v = batch.count; v < lanesInUse; ++v)
     {
@@ -63,10 +72,12 @@ void Tamrask::render(VoicePool& voices, VoiceBatch& batch) noexcept
     for (std::size_t v = 0; v < batch.count; ++v)
     {
         const std::size_t slot = batch.slots[v];
-        prepareVoice(v, voices[slot], slot, batch, batch.frequencies[v].data(), batch.levels[v].data());
+        prepareDesigns(v, voices[slot], slot, batch);
+        oscillate(v, voices[slot], batch, [this, v](std::size_t i, float mix) { frameLanes[i].mix[v] = mix; });
         // Frames after a release has faded filter silence; the voice is freed after the span.
         silenceLane(v, batch.sounding[v], batch.frames);
     }
+    // Eight or four voices to a group.
     for (std::size_t first = 0; first < batch.count; first += 4)
     {
         if (batch.count - first > 4)
@@ -81,15 +92,39 @@ void Tamrask::render(VoicePool& voices, VoiceBatch& batch) noexcept
     }
 }
 
-void Tamrask::prepareVoice(std::size_t v, Voice& voice, std::size_t slot, const VoiceBatch& batch,
-                           const double* frequencies, const float* levels) noexcept
+void Tamrask::prepareDesigns(std::size_t v, const Voice& voice, std::size_t slot, const VoiceBatch& batch) noexcept
 {
     const std::size_t frames = batch.sounding[v];
-    const double width = p[pulse];
-    const double blend = p[shape];
+    const float* levels = batch.levels[v].data();
     const double filterEnvelope = p[filterenv];
     const double keyOctaves = trackingPerSemitone * (voice.note - 60);
     LastValueCache<double, StateVariableFilter::Coefficients>& filter = filters[slot];
+    auto design = [&](float level) -> const StateVariableFilter::Coefficients& {
+        const double octaves = keyOctaves + static_cast<double>(level) * filterEnvelope;
+        return filter.get(octaves, [this](double x) {
+            const double g = StateVariableFilter::gain(filterCutoff * fastmath::exp2(x), sr);
+            return StateVariableFilter::coefficients(static_cast<float>(g), filterResonance);
+        });
+    };
+    std::uint32_t levelMoves = frames == batch.frames ? 0u : 1u;
+    for (std::size_t i = 1; i < frames; ++i)
+        levelMoves |= static_cast<std::uint32_t>(levels[i] != levels[0]);
+    const bool levelHolds = levelMoves == 0;
+    steadyDesigns[v] = levelHolds;
+    if (levelHolds)
+        setSpanDesign(v, design(levels[0]));
+    else
+        for (std::size_t i = 0; i < frames; ++i)
+            setFrameDesign(v, i, design(levels[i]));
+}
+
+template <typename Emit>
+void Tamrask::oscillate(std::size_t v, Voice& voice, const VoiceBatch& batch, Emit&& emit) noexcept
+{
+    const std::size_t frames = batch.sounding[v];
+    const double* frequencies = batch.frequencies[v].data();
+    const double width = p[pulse];
+    const double blend = p[shape];
     // Each oscillator's increment at frame i, and a bound on them over the span: scaling is monotonic, and so
     // is the clamp.
     auto lowerIncrement = [&](std::size_t i) {
@@ -118,7 +153,7 @@ void Tamrask::prepareVoice(std::size_t v, Voice& voice, std::size_t slot, const 
         {
             const float lower = BlepOscillator::next(lowerPhase, lowerIncrement(i), width, blend);
             const float upper = BlepOscillator::next(upperPhase, upperIncrement(i), width, blend);
-            frameLanes[i].mix[v] = (lower + upper) * 0.5f;
+            emit(i, (lower + upper) * 0.5f);
             ++i;
             continue;
         }
@@ -126,31 +161,33 @@ void Tamrask::prepareVoice(std::size_t v, Voice& voice, std::size_t slot, const 
         {
             const float lower = BlepOscillator::nextAwayFromSteps(lowerPhase, lowerIncrement(i), width, blend);
             const float upper = BlepOscillator::nextAwayFromSteps(upperPhase, upperIncrement(i), width, blend);
-            frameLanes[i].mix[v] = (lower + upper) * 0.5f;
+            emit(i, (lower + upper) * 0.5f);
         }
     }
-
-    // The filter's design for each frame's envelope level, or once for the span when the level holds (the
-    // sustain) through every frame.
-    auto design = [&](float level) -> const StateVariableFilter::Coefficients& {
-        const double octaves = keyOctaves + static_cast<double>(level) * filterEnvelope;
-        return filter.get(octaves, [this](double x) {
-            const double g = StateVariableFilter::gain(filterCutoff * fastmath::exp2(x), sr);
-            return StateVariableFilter::coefficients(static_cast<float>(g), filterResonance);
-        });
-    };
-    std::uint32_t levelMoves = frames == batch.frames ? 0u : 1u;
-    for (std::size_t i = 1; i < frames; ++i)
-        levelMoves |= static_cast<std::uint32_t>(levels[i] != levels[0]);
-    const bool levelHolds = levelMoves == 0;
-    steadyDesigns[v] = levelHolds;
-    if (levelHolds)
-        setSpanDesign(v, design(levels[0]));
-    else
-        for (std::size_t i = 0; i < frames; ++i)
-            setFrameDesign(v, i, design(levels[i]));
     voice.phases[0] = lowerPhase;
     voice.phases[1] = upperPhase;
+}
+
+void Tamrask::renderAlone(Voice& voice, VoiceBatch& batch) noexcept
+{
+    float* out = batch.outputs[0].data();
+    std::array<float, 2> state = voice.filterState;
+    if (steadyDesigns[0])
+    {
+        const StateVariableFilter::Coefficients c { spanDesigns.g[0], spanDesigns.inverseDenominator[0],
+                                                    spanDesigns.inputGain[0], spanDesigns.twiceG[0] };
+        oscillate(0, voice, batch,
+                  [&](std::size_t i, float mix) { out[i] = StateVariableFilter::lowpass(state, mix, c); });
+    }
+    else
+    {
+        oscillate(0, voice, batch, [&](std::size_t i, float mix) {
+            const FrameLanes& lanes = frameLanes[i];
+            out[i] = StateVariableFilter::lowpass(
+                state, mix, { lanes.g[0], lanes.inverseDenominator[0], lanes.inputGain[0], lanes.twiceG[0] });
+        });
+    }
+    voice.filterState = state;
 }
 
 void Tamrask::setFrameDesign(std::size_t v, std::size_t i, const StateVariableFilter::Coefficients& c) noexcept

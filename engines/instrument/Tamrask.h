@@ -64,13 +64,16 @@ public:
     PanGains pan(const Voice& voice, std::size_t slot) noexcept;
 
 private:
-    // Batch entry v's oscillator mix for each frame it sounds into lane v, and its filter's designs.
-    void prepareVoice(std::size_t v, Voice& voice, std::size_t slot, const VoiceBatch& batch, const double* frequencies,
-                      const float* levels) noexcept;
+    // Batch entry v's filter designs for the frames it sounds: in lane v of spanDesigns when they hold
+    // through the span, else of each frame's.
+    void prepareDesigns(std::size_t v, const Voice& voice, std::size_t slot, const VoiceBatch& batch) noexcept;
+    // Batch entry v's oscillators for the frames it sounds: emit(frame, mix of the two).
+    template <typename Emit>
+    void oscillate(std::size_t v, Voice& voice, const VoiceBatch& batch, Emit&& emit) noexcept;
+    // The batch's only voice, oscillators and filter together.
+    void renderAlone(Voice& voice, VoiceBatch& batch) noexcept;
     void setFrameDesign(std::size_t v, std::size_t i, const StateVariableFilter::Coefficients& c) noexcept;
     void setSpanDesign(std::size_t v, const StateVariableFilter::Coefficients& c) noexcept;
-    // Batch entries first to first + lanes - 1 through their filters, side by side frame by frame, so that
-    // the voices' recursions overlap; a lane past the batch filters silence.
     // Zero mix and designs in lane v for frames from to to - 1, which the filters then hold still.
     void silenceLane(std::size_t v, std::size_t from, std::size_t to) noexcept;
     template <std::size_t lanes>
