@@ -3,6 +3,8 @@
 #include "PhaseAccumulator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 
 namespace duzazederu::instrument
 {
@@ -47,6 +49,30 @@ struct BlepOscillator
         const double saw = 2.0 * p - 1.0 - atWrap;
         const double pulse = pulseAt(p, dt, width, atWrap);
         advancePhase(phase, dt);
+        return static_cast<float>(saw + (pulse - saw) * shape);
+    }
+
+    // How many frames from phase p on, at increments up to maxIncrement, meet neither step: the phase stays at
+    // least an increment (and a margin for the rounding of the sums) away from the wrap and from the width,
+    // where both residuals are 0 and next() reduces to nextAwayFromSteps(). 0 near a step. Far from the
+    // steps, the phase only climbs towards the next one, so only that one bounds the count.
+    static std::size_t framesAwayFromSteps(double p, double width, double maxIncrement) noexcept
+    {
+        const double reach = maxIncrement + 1e-9;
+        const double nextStep = p < width ? width : 1.0;
+        const double room = nextStep - reach - p;
+        if (p < reach || std::fabs(p - width) < reach || room < 0.0)
+            return 0;
+        return static_cast<std::size_t>(std::min(room / maxIncrement, 65536.0)) + 1;
+    }
+
+    // next() where framesAwayFromSteps() counts this frame: both residuals are 0 and the phase does not wrap.
+    static float nextAwayFromSteps(double& phase, double dt, double width, double shape) noexcept
+    {
+        const double p = phase;
+        const double saw = 2.0 * p - 1.0;
+        const double pulse = width > p ? 1.0 : -1.0;
+        phase = p + dt;
         return static_cast<float>(saw + (pulse - saw) * shape);
     }
 

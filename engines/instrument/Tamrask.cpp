@@ -3,6 +3,7 @@
 #include "BlepOscillator.h"
 #include "engines/common/FastMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -34,6 +35,11 @@ void Tamrask::beginSpan(const float* values, const double* lfoSines, std::size_t
         lowerIncrementScales[i] = vibrato * lowerScale;
         upperIncrementScales[i] = vibrato * upperScale;
     }
+    // |sin| <= 1 bounds the vibrato; the bound's exponent is raised by 1e-6 to stay above exp2's own
+    // error (2e-10) and the LFO's rounding.
+    const double largestVibrato = fastmath::exp2(depth * octavesPerSemitone + 1e-6);
+    largestLowerScale = largestVibrato * lowerScale;
+    largestUpperScale = largestVibrato * upperScale;
     trackingPerSemitone = p[tracking] * octavesPerSemitone;
 
     if (!(p[cutoff] == filterCutoff && p[resonance] == filterResonance))
@@ -47,44 +53,227 @@ void Tamrask::beginSpan(const float* values, const double* lfoSines, std::size_t
 
 void Tamrask::render(VoicePool& voices, VoiceBatch& batch) noexcept
 {
+    // A voice alone runs its filter frame by frame beside its oscillators, its state in registers.
+    if (batch.count == 1)
+    {
+        prepareDesigns(0, voices[batch.slots[0]], batch.slots[0], batch);
+        renderAlone(voices[batch.slots[0]], batch);
+        return;
+    }
+
+    // The lanes past the batch filter silence.
+    for (std::size_t v = batch.count; v < lanesInUse; ++v)
+    {
+        silenceLane(v, 0, maxSpanFrames);
+        setSpanDesign(v, {});
+        steadyDesigns[v] = true;
+    }
+    lanesInUse = batch.count;
     for (std::size_t v = 0; v < batch.count; ++v)
     {
         const std::size_t slot = batch.slots[v];
-        renderVoice(voices[slot], slot, batch.frequencies[v].data(), batch.levels[v].data(), batch.outputs[v].data(),
-                    batch.sounding[v]);
+        prepareDesigns(v, voices[slot], slot, batch);
+        oscillate(v, voices[slot], batch, [this, v](std::size_t i, float mix) { frameLanes[i].mix[v] = mix; });
+        // Frames after a release has faded filter silence; the voice is freed after the span.
+        silenceLane(v, batch.sounding[v], batch.frames);
+    }
+    // Eight or four voices to a group.
+    for (std::size_t first = 0; first < batch.count; first += 4)
+    {
+        if (batch.count - first > 4)
+        {
+            filterGroup<8>(voices, batch, first);
+            first += 4;
+        }
+        else
+        {
+            filterGroup<4>(voices, batch, first);
+        }
     }
 }
 
-void Tamrask::renderVoice(Voice& voice, std::size_t slot, const double* frequencies, const float* levels, float* out,
-                          std::size_t frames) noexcept
+void Tamrask::prepareDesigns(std::size_t v, const Voice& voice, std::size_t slot, const VoiceBatch& batch) noexcept
 {
-    const double width = p[pulse];
-    const double blend = p[shape];
+    const std::size_t frames = batch.sounding[v];
+    const float* levels = batch.levels[v].data();
     const double filterEnvelope = p[filterenv];
     const double keyOctaves = trackingPerSemitone * (voice.note - 60);
     LastValueCache<double, StateVariableFilter::Coefficients>& filter = filters[slot];
-    double lowerPhase = voice.phases[0];
-    double upperPhase = voice.phases[1];
-    std::array<float, 2> state = voice.filterState;
-    for (std::size_t i = 0; i < frames; ++i)
-    {
-        const double frequency = frequencies[i];
-        const float lower = BlepOscillator::next(
-            lowerPhase, BlepOscillator::clampIncrement(frequency * lowerIncrementScales[i]), width, blend);
-        const float upper = BlepOscillator::next(
-            upperPhase, BlepOscillator::clampIncrement(frequency * upperIncrementScales[i]), width, blend);
-        const float mix = (lower + upper) * 0.5f;
-
-        const double octaves = keyOctaves + static_cast<double>(levels[i]) * filterEnvelope;
-        const StateVariableFilter::Coefficients& c = filter.get(octaves, [this](double x) {
+    auto design = [&](float level) -> const StateVariableFilter::Coefficients& {
+        const double octaves = keyOctaves + static_cast<double>(level) * filterEnvelope;
+        return filter.get(octaves, [this](double x) {
             const double g = StateVariableFilter::gain(filterCutoff * fastmath::exp2(x), sr);
             return StateVariableFilter::coefficients(static_cast<float>(g), filterResonance);
         });
-        out[i] = StateVariableFilter::lowpass(state, mix, c);
+    };
+    std::uint32_t levelMoves = frames == batch.frames ? 0u : 1u;
+    for (std::size_t i = 1; i < frames; ++i)
+        levelMoves |= static_cast<std::uint32_t>(levels[i] != levels[0]);
+    const bool levelHolds = levelMoves == 0;
+    steadyDesigns[v] = levelHolds;
+    if (levelHolds)
+        setSpanDesign(v, design(levels[0]));
+    else
+        for (std::size_t i = 0; i < frames; ++i)
+            setFrameDesign(v, i, design(levels[i]));
+}
+
+template <typename Emit>
+void Tamrask::oscillate(std::size_t v, Voice& voice, const VoiceBatch& batch, Emit&& emit) noexcept
+{
+    const std::size_t frames = batch.sounding[v];
+    const double* frequencies = batch.frequencies[v].data();
+    const double width = p[pulse];
+    const double blend = p[shape];
+    // Each oscillator's increment at frame i, and a bound on them over the span: scaling is monotonic, and so
+    // is the clamp.
+    auto lowerIncrement = [&](std::size_t i) {
+        return BlepOscillator::clampIncrement(frequencies[i] * lowerIncrementScales[i]);
+    };
+    auto upperIncrement = [&](std::size_t i) {
+        return BlepOscillator::clampIncrement(frequencies[i] * upperIncrementScales[i]);
+    };
+    double highestFrequency = frequencies[0];
+    if (!batch.steadyPitch)
+        for (std::size_t i = 1; i < frames; ++i)
+            highestFrequency = std::max(highestFrequency, frequencies[i]);
+    const double lowerLargest = BlepOscillator::clampIncrement(highestFrequency * largestLowerScale);
+    const double upperLargest = BlepOscillator::clampIncrement(highestFrequency * largestUpperScale);
+
+    // Runs of frames where neither oscillator meets a step take the short form; the frames near a step the
+    // whole one, which gives the same samples.
+    double lowerPhase = voice.phases[0];
+    double upperPhase = voice.phases[1];
+    for (std::size_t i = 0; i < frames;)
+    {
+        const std::size_t run =
+            std::min({ BlepOscillator::framesAwayFromSteps(lowerPhase, width, lowerLargest),
+                       BlepOscillator::framesAwayFromSteps(upperPhase, width, upperLargest), frames - i });
+        if (run == 0)
+        {
+            const float lower = BlepOscillator::next(lowerPhase, lowerIncrement(i), width, blend);
+            const float upper = BlepOscillator::next(upperPhase, upperIncrement(i), width, blend);
+            emit(i, (lower + upper) * 0.5f);
+            ++i;
+            continue;
+        }
+        for (const std::size_t end = i + run; i < end; ++i)
+        {
+            const float lower = BlepOscillator::nextAwayFromSteps(lowerPhase, lowerIncrement(i), width, blend);
+            const float upper = BlepOscillator::nextAwayFromSteps(upperPhase, upperIncrement(i), width, blend);
+            emit(i, (lower + upper) * 0.5f);
+        }
     }
     voice.phases[0] = lowerPhase;
     voice.phases[1] = upperPhase;
+}
+
+void Tamrask::renderAlone(Voice& voice, VoiceBatch& batch) noexcept
+{
+    float* out = batch.outputs[0].data();
+    std::array<float, 2> state = voice.filterState;
+    if (steadyDesigns[0])
+    {
+        const StateVariableFilter::Coefficients c { spanDesigns.g[0], spanDesigns.inverseDenominator[0],
+                                                    spanDesigns.inputGain[0], spanDesigns.twiceG[0] };
+        oscillate(0, voice, batch,
+                  [&](std::size_t i, float mix) { out[i] = StateVariableFilter::lowpass(state, mix, c); });
+    }
+    else
+    {
+        oscillate(0, voice, batch, [&](std::size_t i, float mix) {
+            const FrameLanes& lanes = frameLanes[i];
+            out[i] = StateVariableFilter::lowpass(
+                state, mix, { lanes.g[0], lanes.inverseDenominator[0], lanes.inputGain[0], lanes.twiceG[0] });
+        });
+    }
     voice.filterState = state;
+}
+
+void Tamrask::setFrameDesign(std::size_t v, std::size_t i, const StateVariableFilter::Coefficients& c) noexcept
+{
+    FrameLanes& lanes = frameLanes[i];
+    lanes.g[v] = c.g;
+    lanes.inverseDenominator[v] = c.inverseDenominator;
+    lanes.inputGain[v] = c.inputGain;
+    lanes.twiceG[v] = c.twiceG;
+}
+
+void Tamrask::setSpanDesign(std::size_t v, const StateVariableFilter::Coefficients& c) noexcept
+{
+    spanDesigns.g[v] = c.g;
+    spanDesigns.inverseDenominator[v] = c.inverseDenominator;
+    spanDesigns.inputGain[v] = c.inputGain;
+    spanDesigns.twiceG[v] = c.twiceG;
+}
+
+void Tamrask::silenceLane(std::size_t v, std::size_t from, std::size_t to) noexcept
+{
+    for (std::size_t i = from; i < to; ++i)
+    {
+        frameLanes[i].mix[v] = 0.0f;
+        setFrameDesign(v, i, {});
+    }
+}
+
+template <std::size_t lanes>
+void Tamrask::filterGroup(VoicePool& voices, VoiceBatch& batch, std::size_t first) noexcept
+{
+    const std::size_t frames = batch.frames;
+    const std::size_t used = std::min(lanes, batch.count - first);
+    float ic1[lanes] {};
+    float ic2[lanes] {};
+    for (std::size_t lane = 0; lane < used; ++lane)
+    {
+        const Voice& voice = voices[batch.slots[first + lane]];
+        ic1[lane] = voice.filterState[0];
+        ic2[lane] = voice.filterState[1];
+    }
+
+    // StateVariableFilter::lowpass, lane by lane, with the designs of the span or of each frame.
+    auto filter = [&](const float* x, const FilterLanes& c, std::size_t offset, float* low) {
+        const float* g = c.g.data() + offset;
+        const float* inverseDenominator = c.inverseDenominator.data() + offset;
+        const float* inputGain = c.inputGain.data() + offset;
+        const float* twiceG = c.twiceG.data() + offset;
+#pragma GCC unroll 1
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+        {
+            const float band =
+                (inverseDenominator[lane] * ic1[lane] + inputGain[lane] * x[lane]) - inputGain[lane] * ic2[lane];
+            low[lane] = ic2[lane] + g[lane] * band;
+            ic1[lane] = 2.0f * band - ic1[lane];
+            ic2[lane] += twiceG[lane] * band;
+        }
+    };
+    bool steady = true;
+    for (std::size_t lane = 0; lane < lanes; ++lane)
+        steady = steady && steadyDesigns[first + lane];
+    if (steady)
+    {
+        for (std::size_t i = 0; i < frames; ++i)
+            filter(frameLanes[i].mix.data() + first, spanDesigns, first, frameLanes[i].low.data() + first);
+    }
+    else
+    {
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+            if (steadyDesigns[first + lane])
+                for (std::size_t i = 0; i < frames; ++i)
+                    setFrameDesign(first + lane, i,
+                                   { spanDesigns.g[first + lane], spanDesigns.inverseDenominator[first + lane],
+                                     spanDesigns.inputGain[first + lane], spanDesigns.twiceG[first + lane] });
+        for (std::size_t i = 0; i < frames; ++i)
+            filter(frameLanes[i].mix.data() + first, frameLanes[i], first, frameLanes[i].low.data() + first);
+    }
+
+    for (std::size_t lane = 0; lane < used; ++lane)
+    {
+        Voice& voice = voices[batch.slots[first + lane]];
+        voice.filterState = { ic1[lane], ic2[lane] };
+        float* out = batch.outputs[first + lane].data();
+        for (std::size_t i = 0; i < frames; ++i)
+            out[i] = frameLanes[i].low[first + lane];
+    }
 }
 
 PanGains Tamrask::pan(const Voice& voice, std::size_t slot) noexcept

@@ -64,15 +64,29 @@ public:
     PanGains pan(const Voice& voice, std::size_t slot) noexcept;
 
 private:
-    // The voice's samples for the frames it sounds.
-    void renderVoice(Voice& voice, std::size_t slot, const double* frequencies, const float* levels, float* out,
-                     std::size_t frames) noexcept;
+    // Batch entry v's filter designs for the frames it sounds: in lane v of spanDesigns when they hold
+    // through the span, else of each frame's.
+    void prepareDesigns(std::size_t v, const Voice& voice, std::size_t slot, const VoiceBatch& batch) noexcept;
+    // Batch entry v's oscillators for the frames it sounds: emit(frame, mix of the two).
+    template <typename Emit>
+    void oscillate(std::size_t v, Voice& voice, const VoiceBatch& batch, Emit&& emit) noexcept;
+    // The batch's only voice, oscillators and filter together.
+    void renderAlone(Voice& voice, VoiceBatch& batch) noexcept;
+    void setFrameDesign(std::size_t v, std::size_t i, const StateVariableFilter::Coefficients& c) noexcept;
+    void setSpanDesign(std::size_t v, const StateVariableFilter::Coefficients& c) noexcept;
+    // Zero mix and designs in lane v for frames from to to - 1, which the filters then hold still.
+    void silenceLane(std::size_t v, std::size_t from, std::size_t to) noexcept;
+    template <std::size_t lanes>
+    void filterGroup(VoicePool& voices, VoiceBatch& batch, std::size_t first) noexcept;
 
     double sr = 48000.0;
     const float* p = nullptr;
-    // Each frame's oscillator increments per hertz of voice frequency: vib / (d sr) and vib d / sr.
+    // Each frame's oscillator increments per hertz of voice frequency: vib / (d sr) and vib d / sr, and the
+    // largest of the span.
     std::array<double, maxSpanFrames> lowerIncrementScales {};
     std::array<double, maxSpanFrames> upperIncrementScales {};
+    double largestLowerScale = 0.0;
+    double largestUpperScale = 0.0;
     double trackingPerSemitone = 0.0;
     // 1 / (d sr) and d / sr for the current detune.
     LastValueCache<double, double> lowerDetuneScales;
@@ -82,5 +96,26 @@ private:
     float filterResonance = 0.0f;
     std::array<LastValueCache<double, StateVariableFilter::Coefficients>, voiceCount> filters;
     std::array<LastValueCache<double, PanGains>, voiceCount> panGains;
+    // The filters' coefficients, one lane per batch entry.
+    struct FilterLanes
+    {
+        std::array<float, voiceCount> g;
+        std::array<float, voiceCount> inverseDenominator;
+        std::array<float, voiceCount> inputGain;
+        std::array<float, voiceCount> twiceG;
+    };
+    // Per frame, one lane per batch entry: the oscillators' mix, the filter's coefficients and its output,
+    // side by side in memory so that a frame's lanes load together.
+    struct FrameLanes : FilterLanes
+    {
+        std::array<float, voiceCount> mix;
+        std::array<float, voiceCount> low;
+    };
+    std::array<FrameLanes, maxSpanFrames> frameLanes {};
+    // The entries whose design holds through the span take it from spanDesigns.
+    std::array<bool, voiceCount> steadyDesigns {};
+    FilterLanes spanDesigns {};
+    // Lanes from this one on hold zeros in every frame.
+    std::size_t lanesInUse = 0;
 };
 } // namespace duzazederu::instrument

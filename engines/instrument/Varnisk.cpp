@@ -12,17 +12,20 @@ namespace duzazederu::instrument
 namespace
 {
 constexpr std::size_t operatorCount = 4;
+// op4, the one that feeds back, at index 3.
+constexpr std::size_t feedbackOperator = operatorCount - 1;
 constexpr double turnsPerRadian = 1.0 / twoPi;
 
-// One operator for every lane: sin(2 pi (phase + depth modulator)), the depth in turns per unit of the
-// modulator. Double throughout, so that no conversion lengthens the chain from one operator to the next;
-// kept a loop rather than unrolled lane by lane, so that the compiler takes two lanes per instruction.
+// One operator for every lane: sin(2 pi (phase + index depth modulator)), the depth in turns per unit of
+// the modulator and index, in float (the sine within 3e-7); kept a loop rather than unrolled lane by lane,
+// so that the compiler takes four lanes per instruction.
 template <std::size_t lanes>
-inline void operatorLanes(const double* phase, const double* depth, const double* modulator, double* out) noexcept
+inline void operatorLanes(const float* phase, float index, const float* depth, const float* modulator,
+                          float* out) noexcept
 {
 #pragma GCC unroll 1
     for (std::size_t lane = 0; lane < lanes; ++lane)
-        out[lane] = fastmath::sinTurns(phase[lane] + depth[lane] * modulator[lane]);
+        out[lane] = fastmath::lanes::sinTurns(phase[lane] + index * depth[lane] * modulator[lane]);
 }
 } // namespace
 
@@ -73,27 +76,25 @@ void Varnisk::render(VoicePool& voices, VoiceBatch& batch) noexcept
 template <std::size_t lanes>
 void Varnisk::renderGroup(VoicePool& voices, VoiceBatch& batch, std::size_t first, bool decayMoved) noexcept
 {
-    // Operators 1 to 3 take both sub-steps of a frame side by side: entry step lanes + lane.
+    // Every operator takes both sub-steps of a frame side by side, entry subStep lanes + lane: op4 in two
+    // loops, one after the other, as its feedback needs, operators 1 to 3 in one.
     constexpr std::size_t width = 2 * lanes;
-    constexpr std::size_t carrierCount = operatorCount - 1;
     const std::size_t frames = batch.frames;
     const double sustainLevel = p[modsustain];
     const double decaying = 1.0 - sustainLevel;
-    const double pairs = p[algorithm];
+    const float pairs = p[algorithm];
     const double highest = 0.8 * sr;
-    const double operator2Index = p[index2];
-    const double operator3Index = p[index3];
-    const double operator4Index = p[index4];
+    const float operator2Index = p[index2];
+    const float operator3Index = p[index3];
+    const float operator4Index = p[index4];
     const bool steadyPitch = batch.steadyPitch;
 
-    // op4's phase and increment per voice; operators 1 to 3 per sub-step, each sub-step's phase a step on
-    // from the one before, which a frame moves on by two steps.
-    double phase4[lanes];
-    double increment4[lanes];
-    double phases[carrierCount][width];
-    double increments[carrierCount][width];
-    double previous[lanes];
-    double feedbackTurns[lanes];
+    // Each operator's phase at the frame's first sub-step and its increment per sub-step; a frame moves the
+    // phase on by two increments.
+    double phases[operatorCount][lanes];
+    double increments[operatorCount][lanes];
+    float previous[lanes];
+    float feedbackTurns[lanes];
     // exp(-age / moddecay) for the frame at hand, never below the smallest normal double, which counts as
     // zero.
     constexpr double faded = std::numeric_limits<double>::min();
@@ -103,130 +104,133 @@ void Varnisk::renderGroup(VoicePool& voices, VoiceBatch& batch, std::size_t firs
     for (std::size_t lane = 0; lane < lanes; ++lane)
     {
         const Voice& voice = voices[batch.slots[first + lane]];
-        phase4[lane] = voice.phases[3];
-        for (std::size_t op = 0; op < carrierCount; ++op)
+        for (std::size_t op = 0; op < operatorCount; ++op)
             phases[op][lane] = voice.phases[op];
-        previous[lane] = voice.feedback;
-        feedbackTurns[lane] = p[feedback] * turnsPerRadian;
+        previous[lane] = static_cast<float>(voice.feedback);
+        feedbackTurns[lane] = static_cast<float>(p[feedback] * turnsPerRadian);
         decayed[lane] = decayMoved ? fastmath::exp(-voice.age * decayRate) : voice.modulatorDecay;
         frequencies[lane] = batch.frequencies[first + lane].data();
     }
-    // Operator op at min(ratio f, 0.8 sr) in turns per sub-step, and for operators 1 to 3 the second
-    // sub-step's phases: once per span while the pitch holds, else for every frame the operator takes.
+    // Operator op at min(ratio f, 0.8 sr) in turns per sub-step: once per span while the pitch holds, else
+    // for every frame the operator takes.
     auto takeIncrement = [&](std::size_t op, std::size_t frame) {
         for (std::size_t lane = 0; lane < lanes; ++lane)
-        {
-            const double increment = std::min(p[ratio1 + op] * frequencies[lane][frame], highest) * secondsPerSubStep;
-            if (op == carrierCount)
-            {
-                increment4[lane] = increment;
-                continue;
-            }
-            increments[op][lane] = increment;
-            increments[op][lanes + lane] = increment;
-            phases[op][lanes + lane] = phases[op][lane];
-            advancePhase(phases[op][lanes + lane], increment);
-        }
+            increments[op][lane] = std::min(p[ratio1 + op] * frequencies[lane][frame], highest) * secondsPerSubStep;
     };
     for (std::size_t op = 0; op < operatorCount; ++op)
         takeIncrement(op, 0);
+    // The operator's phases at both sub-steps of the frame, as float for the sines (which take any whole
+    // turns off); advance then moves its phase on by the frame.
+    auto subStepPhases = [&](std::size_t op, float(&out)[width]) {
+#pragma GCC unroll 1
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+        {
+            out[lane] = static_cast<float>(phases[op][lane]);
+            out[lanes + lane] = static_cast<float>(phases[op][lane] + increments[op][lane]);
+        }
+    };
+    auto advance = [&](std::size_t op) {
+#pragma GCC unroll 1
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+            advancePhase(phases[op][lane], 2.0 * increments[op][lane]);
+    };
+
+    // The modulation indices I2 to I4 per unit of index, in turns, for every frame of the span.
+    float spanTurns[maxSpanFrames][lanes];
+    for (std::size_t frame = 0; frame < frames; ++frame)
+    {
+#pragma GCC unroll 1
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+        {
+            spanTurns[frame][lane] = static_cast<float>((sustainLevel + decaying * decayed[lane]) * turnsPerRadian);
+            decayed[lane] = std::max(decayed[lane] * decayStep, faded);
+        }
+    }
 
     // The operators run as a pipeline: step n takes op4 on frame n, op3 on frame n - 1, op2 on n - 2 and
     // op1 on n - 3, so that no operator waits on another within a step and only op4's own chain of sines
     // sets the pace. A frame's values wait in the slot frame mod 4 of these.
     constexpr std::size_t slots = 4;
-    double turns[slots][width];
-    double fourth[slots][width];
-    double third[slots][width];
-    double second[slots][width];
-    double unmodulated[slots][width];
-    // One carrier's sines for both sub-steps of a frame; advanceCarrier then moves its phases on by the frame.
-    auto carrier = [&](std::size_t op, std::size_t frame, double index, const double(&frameTurns)[width],
-                       const double(&modulator)[width], double(&out)[width]) {
+    float fourth[slots][width];
+    float third[slots][width];
+    float second[slots][width];
+    float unmodulated[slots][width];
+    // One carrier's sines for both sub-steps of a frame, its phase then a frame on.
+    auto carrier =
+        [&](std::size_t op, std::size_t frame, float index, const float(&modulator)[width], float(&out)[width]) {
         if (!steadyPitch)
             takeIncrement(op, frame);
-        double depth[width];
-        for (std::size_t k = 0; k < width; ++k)
-            depth[k] = index * frameTurns[k];
-        operatorLanes<width>(phases[op], depth, modulator, out);
-    };
-    auto advanceCarrier = [&](std::size_t op) {
-        for (std::size_t k = 0; k < width; ++k)
-        {
-            advancePhase(phases[op][k], increments[op][k]);
-            advancePhase(phases[op][k], increments[op][k]);
-        }
+        float phase[width];
+        subStepPhases(op, phase);
+        for (std::size_t subStep = 0; subStep < 2; ++subStep)
+            operatorLanes<lanes>(phase + subStep * lanes, index, spanTurns[frame], modulator + subStep * lanes,
+                                 out + subStep * lanes);
     };
     for (std::size_t step = 0; step < frames + 3; ++step)
     {
         if (step < frames)
         {
             const std::size_t frame = step;
-            double(&op4)[width] = fourth[frame % slots];
+            float(&op4)[width] = fourth[frame % slots];
             if (!steadyPitch)
-                takeIncrement(carrierCount, frame);
-            for (std::size_t subStep = 0; subStep < 2; ++subStep)
-            {
-                operatorLanes<lanes>(phase4, feedbackTurns, previous, op4 + subStep * lanes);
-                for (std::size_t lane = 0; lane < lanes; ++lane)
-                {
-                    previous[lane] = op4[subStep * lanes + lane];
-                    advancePhase(phase4[lane], increment4[lane]);
-                }
-            }
-            // The indices I2 to I4 in turns for this frame.
+                takeIncrement(feedbackOperator, frame);
+            float phase[width];
+            subStepPhases(feedbackOperator, phase);
+            operatorLanes<lanes>(phase, 1.0f, feedbackTurns, previous, op4);
+            operatorLanes<lanes>(phase + lanes, 1.0f, feedbackTurns, op4, op4 + lanes);
+            advance(feedbackOperator);
             for (std::size_t lane = 0; lane < lanes; ++lane)
-            {
-                turns[frame % slots][lane] = (sustainLevel + decaying * decayed[lane]) * turnsPerRadian;
-                turns[frame % slots][lanes + lane] = turns[frame % slots][lane];
-                decayed[lane] = std::max(decayed[lane] * decayStep, faded);
-            }
+                previous[lane] = op4[lanes + lane];
         }
         if (step >= 1 && step - 1 < frames)
         {
-            const std::size_t frame = step - 1;
-            const std::size_t slot = frame % slots;
-            carrier(2, frame, operator4Index, turns[slot], fourth[slot], third[slot]);
-            advanceCarrier(2);
+            const std::size_t slot = (step - 1) % slots;
+            carrier(2, step - 1, operator4Index, fourth[slot], third[slot]);
+            advance(2);
         }
         if (step >= 2 && step - 2 < frames)
         {
-            const std::size_t frame = step - 2;
-            const std::size_t slot = frame % slots;
-            carrier(1, frame, operator3Index, turns[slot], third[slot], second[slot]);
+            const std::size_t slot = (step - 2) % slots;
+            carrier(1, step - 2, operator3Index, third[slot], second[slot]);
             // With the chain alone the parallel pairs are multiplied by 0 and not computed.
-            if (pairs != 0.0)
+            if (pairs != 0.0f)
+            {
+                float phase[width];
+                subStepPhases(1, phase);
                 for (std::size_t k = 0; k < width; ++k)
-                    unmodulated[slot][k] = fastmath::sinTurns(phases[1][k]);
-            advanceCarrier(1);
+                    unmodulated[slot][k] = fastmath::lanes::sinTurns(phase[k]);
+            }
+            advance(1);
         }
         if (step >= 3)
         {
             const std::size_t frame = step - 3;
             const std::size_t slot = frame % slots;
-            double out[width];
-            carrier(0, frame, operator2Index, turns[slot], second[slot], out);
-            if (pairs != 0.0)
+            float out[width];
+            carrier(0, frame, operator2Index, second[slot], out);
+            if (pairs != 0.0f)
             {
-                double pair[width];
-                carrier(0, frame, operator2Index, turns[slot], unmodulated[slot], pair);
+                float pair[width];
+                carrier(0, frame, operator2Index, unmodulated[slot], pair);
                 for (std::size_t k = 0; k < width; ++k)
                 {
-                    const double parallel = (pair[k] + third[slot][k]) * 0.5;
+                    const float parallel = (pair[k] + third[slot][k]) * 0.5f;
                     out[k] += (parallel - out[k]) * pairs;
                 }
             }
+            float mean[lanes];
             for (std::size_t lane = 0; lane < lanes; ++lane)
-                batch.outputs[first + lane][frame] = static_cast<float>((out[lane] + out[lanes + lane]) * 0.5);
-            advanceCarrier(0);
+                mean[lane] = (out[lane] + out[lanes + lane]) * 0.5f;
+            for (std::size_t lane = 0; lane < lanes; ++lane)
+                batch.outputs[first + lane][frame] = mean[lane];
+            advance(0);
         }
     }
 
     for (std::size_t lane = 0; lane < lanes; ++lane)
     {
         Voice& voice = voices[batch.slots[first + lane]];
-        voice.phases[3] = phase4[lane];
-        for (std::size_t op = 0; op < carrierCount; ++op)
+        for (std::size_t op = 0; op < operatorCount; ++op)
             voice.phases[op] = phases[op][lane];
         voice.feedback = previous[lane];
         voice.modulatorDecay = decayed[lane];

@@ -19,11 +19,12 @@ namespace duzazederu::instrument
 //   op4 = sin(2 pi phi4 + feedback m), m the previous op4;  op3 = sin(2 pi phi3 + I4 op4);
 //   op2 = sin(2 pi phi2 + I3 op3);  chain = sin(2 pi phi1 + I2 op2);
 //   parallel = (sin(2 pi phi1 + I2 sin(2 pi phi2)) + op3) / 2;  out = chain + (parallel - chain) algorithm.
-// The voice is the mean of its two sub-steps, rounded to float; the operators run in double, so that no
-// conversion sits between one sine and the next. The engine smooths the mixed output. Only op4 feeds
-// back: it takes the two sub-steps of a frame one after the other, while op3, op2 and op1 follow one, two
-// and three frames behind it with both sub-steps side by side, so that their sines overlap op4's chain.
-// Voices are rendered in groups side by side as well, each operator one loop over a group's sub-steps.
+// The voice is the mean of its two sub-steps; the engine smooths the mixed output. The phases run in double,
+// the operators take their sines in float (within 3e-7) from the phases rounded to float, four lanes to an
+// instruction. Only op4 feeds back: it takes the two sub-steps of a frame one after the other, while op3,
+// op2 and op1 follow one, two and three frames behind it with both sub-steps side by side, so that their
+// sines overlap op4's chain. Voices are rendered in groups side by side as well, each operator one loop
+// over a group's sub-steps.
 class Varnisk
 {
 public:

@@ -1,7 +1,8 @@
 // The building blocks of the voices: the state-variable filter against its transfer function, the noise
-// generator, the wave tables and the note-frequency table.
+// generator, the wave tables, the note-frequency table and the oscillator's short form between its steps.
 #include "InstrumentTestSupport.h"
 
+#include "engines/instrument/BlepOscillator.h"
 #include "engines/instrument/NoiseGenerator.h"
 #include "engines/instrument/NoteFrequency.h"
 #include "engines/instrument/StateVariableFilter.h"
@@ -138,5 +139,47 @@ TEST(NoteFrequencies, TheTableIsEqualTemperedFromNoteMinus12To163)
     EXPECT_DOUBLE_EQ(table[0], 440.0 / 64.0 * std::pow(2.0, -9.0 / 12.0));
     for (std::size_t i = 1; i < NoteFrequencyTable::size; ++i)
         EXPECT_NEAR(table[i] / table[i - 1], std::pow(2.0, 1.0 / 12.0), 1.0e-14);
+}
+
+// Played in runs of framesAwayFromSteps() frames by nextAwayFromSteps(), and by next() elsewhere, with
+// increments that wander below a bound as a vibrato makes them, the oscillator gives exactly the samples and
+// phases of next() alone, for narrow and wide pulses, saw and pulse blends, and increments from near 0 to the
+// largest; and the short form carries most frames wherever a period spans many of them.
+TEST(BlepOscillatorShortForm, GivesTheSamplesOfTheWholeForm)
+{
+    using duzazederu::instrument::BlepOscillator;
+    constexpr std::size_t frames = 20000;
+    for (const double width : { 0.1, 0.37, 0.5, 0.9 })
+    {
+        for (const double shape : { 0.0, 0.25, 1.0 })
+        {
+            for (const double largest : { 1.0e-7, 0.0003, 0.005, 0.05, 0.2, 0.45 })
+            {
+                SCOPED_TRACE(::testing::Message()
+                             << "width " << width << ", shape " << shape << ", increment " << largest);
+                double whole = 0.0;
+                double runs = 0.0;
+                std::size_t shortFrames = 0;
+                for (std::size_t i = 0; i < frames;)
+                {
+                    const std::size_t clear = BlepOscillator::framesAwayFromSteps(runs, width, largest);
+                    const bool away = clear > 0;
+                    const std::size_t run = std::min(std::max(clear, std::size_t { 1 }), frames - i);
+                    for (const std::size_t end = i + run; i < end; ++i)
+                    {
+                        const double increment = largest * (0.98 + 0.02 * std::sin(0.001 * static_cast<double>(i)));
+                        const float expected = BlepOscillator::next(whole, increment, width, shape);
+                        const float measured = away ? BlepOscillator::nextAwayFromSteps(runs, increment, width, shape)
+                                                    : BlepOscillator::next(runs, increment, width, shape);
+                        ASSERT_EQ(measured, expected) << "frame " << i;
+                        ASSERT_EQ(runs, whole) << "frame " << i;
+                        shortFrames += away ? 1 : 0;
+                    }
+                }
+                if (largest <= 0.005)
+                    EXPECT_GT(shortFrames, frames * 9 / 10);
+            }
+        }
+    }
 }
 } // namespace

@@ -187,6 +187,8 @@ struct Golden
 // The colour waveshaper (ids 21 to 29, 52, 54) oversamples through linear-phase half-bands instead of linear
 // interpolation and two one-poles: the top octave stays (it lost 3 to 11 dB at 10 to 20 kHz), far fewer harmonics
 // fold back, and the wet and dry signals of ids 22, 24 to 29, 52 and 54 arrive 21 frames late, as they report.
+// Varnisk (id 57) takes its operators' sines in float: its voices stay within -100 dB of full scale of the exact
+// FM graph (VarniskOperators.StayWithin100DbOfTheExactGraph), the last bits of its render changed.
 // clang-format off
 constexpr Golden golden[] = {
     { 2, 0x3e479c27bd334325ull, 0x3836eb21fae7d552ull },
@@ -244,7 +246,7 @@ constexpr Golden golden[] = {
     { 54, 0x9327516b0c2da895ull, 0xa5803888607b7ae7ull },
     { 55, 0x43ab413541684831ull, 0x2cf24f9188db02c9ull },
     { 56, 0x1be7eee6387847e5ull, 0xf74928fe0065daddull },
-    { 57, 0x46a74d0e61d81fbdull, 0x4454261a16fc5d05ull },
+    { 57, 0x8e43052bc6b84d3dull, 0xd2d92bf65f7c1f81ull },
     { 58, 0x115f9563b06c0ea1ull, 0xc0049c1c69d594b5ull },
     { 59, 0xf79276d6831eee78ull, 0x17b452065589724full },
     { 60, 0xce329fa6a574fc50ull, 0x1e570a7afa8cbbe6ull },
