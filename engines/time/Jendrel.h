@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DampingCoefficient.h"
+#include "SpanBatches.h"
 #include "TailLength.h"
 #include "catalog/Catalog.h"
 #include "engines/common/DelayLine.h"
@@ -43,6 +44,7 @@ public:
     static_assert(hasParameters(catalogId, parameterIds), "Jendrel's slots follow its catalog row");
 
     void prepare(double sampleRate);
+    void startSpan(std::int32_t frames) noexcept { batches.start(frames); }
     StereoPair process(const float* p, StereoPair in) noexcept;
     // Seconds until the sound falls 60 dB once the input stops, from the values alone.
     static double tailSeconds(const float* p) noexcept;
@@ -68,5 +70,20 @@ private:
     DampingCoefficient dampingCoefficient;
     // Worked out again only when a tap's gain or pan moves.
     LastValueCache<TapControls, TapGains> tapGainCache;
+
+    // A batch of frames sharing the span's values: the echo heard, its mono mean and the line's write slots.
+    static constexpr std::size_t framesPerBatch = 64;
+    struct Batch
+    {
+        std::array<std::array<float, framesPerBatch>, 2> wet;
+        std::array<float, framesPerBatch> mean;
+        float* writes;
+        float damping;
+        float feedback;
+    };
+    SpanBatches batches;
+    Batch batch {};
+
+    void openBatch(const float* p) noexcept;
 };
 } // namespace duzazederu
