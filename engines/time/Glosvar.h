@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SpanBatches.h"
 #include "TailLength.h"
 #include "catalog/Catalog.h"
 #include "engines/common/DelayLine.h"
@@ -33,6 +34,7 @@ public:
     static_assert(hasParameters(catalogId, parameterIds), "Glosvar's slots follow its catalog row");
 
     void prepare(double sampleRate);
+    void startSpan(std::int32_t frames) noexcept { batches.start(frames); }
     StereoPair process(const float* p, StereoPair in) noexcept;
     // Seconds until the sound falls 60 dB once the input stops, from the values alone.
     static double tailSeconds(const float* p) noexcept;
@@ -51,5 +53,24 @@ private:
     LastValueCache<double, float> clockedDamping;
     double clockPhase = 0.0;
     StereoPair held { 0.0f, 0.0f };
+
+    // A batch of frames sharing the span's values: each line's damping input and clock noise, and its write
+    // slots, which take the writes unclipped until the batch's last frame.
+    static constexpr std::size_t framesPerBatch = 64;
+    struct Batch
+    {
+        std::array<std::array<float, framesPerBatch>, 2> filtered;
+        std::array<std::array<float, framesPerBatch>, 2> noise;
+        std::array<float*, 2> writes;
+        std::int32_t frames;
+        float damping;
+        float feedback;
+        float width;
+    };
+    SpanBatches batches;
+    Batch batch {};
+
+    void openBatch(const float* p) noexcept;
+    void clipWrites() noexcept;
 };
 } // namespace duzazederu
