@@ -79,7 +79,14 @@ public:
         }
         out[0] = readAt(first);
         for (std::int32_t k = 1; k < frames; ++k)
-            out[k] = readAt(positionFrom(wrapped(writeIndex + k), delaySamples));
+            out[k] = readAfter(k, delaySamples);
+    }
+
+    // The read at this delay as read() gives it after `writes` more writes (fewer where negative), for
+    // |writes| below the length.
+    float readAfter(std::int32_t writes, double delaySamples) const noexcept
+    {
+        return readAt(positionFrom(wrapped(writeIndex + writes), delaySamples));
     }
 
     // The write slots of the next `frames` frames (at most framesBeforeWrap()), in a row; the write index
@@ -99,7 +106,10 @@ private:
         return delay < longestDelay ? delay : longestDelay;
     }
 
-    std::int32_t wrapped(std::int32_t index) const noexcept { return index >= size ? index - size : index; }
+    std::int32_t wrapped(std::int32_t index) const noexcept
+    {
+        return index >= size ? index - size : index < 0 ? index + size : index;
+    }
 
     // p = from - d, plus the length where that is negative.
     double positionFrom(std::int32_t from, double delaySamples) const noexcept

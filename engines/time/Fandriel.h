@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SpanBatches.h"
 #include "TailLength.h"
 #include "TimePrimitives.h"
 #include "catalog/Catalog.h"
@@ -34,6 +35,7 @@ public:
     static_assert(hasParameters(catalogId, parameterIds), "Fandriel's slots follow its catalog row");
 
     void prepare(double sampleRate);
+    void startSpan(std::int32_t frames) noexcept { batches.start(frames); }
     StereoPair process(const float* p, StereoPair in) noexcept;
     // Seconds until the sound falls 60 dB once the input stops, from the values alone.
     static double tailSeconds(const float* p) noexcept;
@@ -57,11 +59,27 @@ private:
     timeprimitives::Lfo wowLfo;
     LastValueCache<TransportControls, Transport> transport;
 
-    // Up to two frames' writes, multiplied by their drives but not yet clipped, and the inverse drives, so
-    // that the soft clip runs on two frames at once. The lines are one sample behind for each frame held,
-    // which the reads make up.
-    std::array<float, 4> heldWrites {};
-    std::array<float, 4> heldInverseDrives {};
-    std::int32_t framesHeld = 0;
+    // Where the reads stand follows the frames' parity since the prepare (see openBatch).
+    static constexpr std::int32_t framesPerPair = 2;
+    std::int32_t frameParity = 0;
+
+    // A batch of frames sharing the span's values: both lines' reads and the echo heard, and the write slots,
+    // which take the driven writes unclipped until the batch's last frame.
+    static constexpr std::size_t framesPerBatch = 64;
+    struct Batch
+    {
+        std::array<std::array<float, framesPerBatch>, 2> reads;
+        std::array<StereoPair, framesPerBatch> wet;
+        std::array<float*, 2> writes;
+        std::int32_t frames;
+        float damping;
+        SoftClipDrive drive;
+        float feedback;
+    };
+    SpanBatches batches;
+    Batch batch {};
+
+    void openBatch(const float* p) noexcept;
+    void clipWrites() noexcept;
 };
 } // namespace duzazederu
