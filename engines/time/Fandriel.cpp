@@ -71,23 +71,11 @@ void Fandriel::openBatch(const float* p) noexcept
 // The soft clip of the batch's writes, once they are all in, side by side.
 void Fandriel::clipWrites() noexcept
 {
+    const float inverse = batch.drive.inverse;
+    const std::int32_t frames = batch.frames;
     for (float* writes : batch.writes)
-        for (std::int32_t k = 0; k < batch.frames; ++k)
-            writes[k] = fastmath::lanes::tanh(writes[k]) * batch.drive.inverse;
-}
-
-StereoPair Fandriel::process(const float* p, StereoPair in) noexcept
-{
-    if (batches.usedUp())
-        openBatch(p);
-    const std::size_t k = batches.next();
-    onePole(dampingStates[0], batch.reads[0][k], batch.damping, flushThreshold1e25);
-    onePole(dampingStates[1], batch.reads[1][k], batch.damping, flushThreshold1e25);
-    batch.writes[0][k] = (in.left + batch.feedback * dampingStates[0]) * batch.drive.drive;
-    batch.writes[1][k] = (in.right + batch.feedback * dampingStates[1]) * batch.drive.drive;
-    if (batches.usedUp())
-        clipWrites();
-    return batch.wet[k];
+        for (std::int32_t k = 0; k < frames; ++k)
+            writes[k] = fastmath::lanes::tanh(writes[k]) * inverse;
 }
 
 // The damping and the clip never raise a repeat's level above its feedback share; a trip is the tape's time

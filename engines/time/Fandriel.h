@@ -5,7 +5,9 @@
 #include "TimePrimitives.h"
 #include "catalog/Catalog.h"
 #include "engines/common/DelayLine.h"
+#include "engines/common/FlushToZero.h"
 #include "engines/common/LastValueCache.h"
+#include "engines/common/OnePole.h"
 #include "engines/common/SoftClip.h"
 #include "engines/common/StereoPair.h"
 
@@ -36,7 +38,22 @@ public:
 
     void prepare(double sampleRate);
     void startSpan(std::int32_t frames) noexcept { batches.start(frames); }
-    StereoPair process(const float* p, StereoPair in) noexcept;
+
+    // The frame's share once the batch is worked out: the damping's recursion and the writes.
+    StereoPair process(const float* p, StereoPair in) noexcept
+    {
+        if (batches.usedUp())
+            openBatch(p);
+        const std::size_t k = batches.next();
+        onePole(dampingStates[0], batch.reads[0][k], batch.damping, flushThreshold1e25);
+        onePole(dampingStates[1], batch.reads[1][k], batch.damping, flushThreshold1e25);
+        batch.writes[0][k] = (in.left + batch.feedback * dampingStates[0]) * batch.drive.drive;
+        batch.writes[1][k] = (in.right + batch.feedback * dampingStates[1]) * batch.drive.drive;
+        if (batches.usedUp())
+            clipWrites();
+        return batch.wet[k];
+    }
+
     // Seconds until the sound falls 60 dB once the input stops, from the values alone.
     static double tailSeconds(const float* p) noexcept;
 

@@ -71,23 +71,10 @@ void Glosvar::openBatch(const float* p) noexcept
 // The soft clip of the batch's writes, once they are all in: a tanh, side by side.
 void Glosvar::clipWrites() noexcept
 {
+    const std::int32_t frames = batch.frames;
     for (float* writes : batch.writes)
-        for (std::int32_t k = 0; k < batch.frames; ++k)
+        for (std::int32_t k = 0; k < frames; ++k)
             writes[k] = fastmath::lanes::tanh(writes[k]);
-}
-
-StereoPair Glosvar::process(const float* p, StereoPair in) noexcept
-{
-    if (batches.usedUp())
-        openBatch(p);
-    const std::size_t k = batches.next();
-    onePole(dampingStates[0], batch.filtered[0][k], batch.damping, flushThreshold1e25);
-    batch.writes[0][k] = in.left + batch.feedback * dampingStates[0] + batch.noise[0][k];
-    onePole(dampingStates[1], batch.filtered[1][k], batch.damping, flushThreshold1e25);
-    batch.writes[1][k] = in.right + batch.feedback * dampingStates[1] + batch.noise[1][k];
-    if (batches.usedUp())
-        clipWrites();
-    return widen(dampingStates[0], dampingStates[1], batch.width);
 }
 
 // The clock noise goes into the lines on every frame, so with any noise the echo never falls silent.

@@ -2,9 +2,12 @@
 
 #include "SpanBatches.h"
 #include "TailLength.h"
+#include "TimePrimitives.h"
 #include "catalog/Catalog.h"
 #include "engines/common/DelayLine.h"
+#include "engines/common/FlushToZero.h"
 #include "engines/common/LastValueCache.h"
+#include "engines/common/OnePole.h"
 #include "engines/common/StereoPair.h"
 
 #include <array>
@@ -35,7 +38,22 @@ public:
 
     void prepare(double sampleRate);
     void startSpan(std::int32_t frames) noexcept { batches.start(frames); }
-    StereoPair process(const float* p, StereoPair in) noexcept;
+
+    // The frame's share once the batch is worked out: the damping's recursion and the writes.
+    StereoPair process(const float* p, StereoPair in) noexcept
+    {
+        if (batches.usedUp())
+            openBatch(p);
+        const std::size_t k = batches.next();
+        onePole(dampingStates[0], batch.filtered[0][k], batch.damping, flushThreshold1e25);
+        batch.writes[0][k] = in.left + batch.feedback * dampingStates[0] + batch.noise[0][k];
+        onePole(dampingStates[1], batch.filtered[1][k], batch.damping, flushThreshold1e25);
+        batch.writes[1][k] = in.right + batch.feedback * dampingStates[1] + batch.noise[1][k];
+        if (batches.usedUp())
+            clipWrites();
+        return timeprimitives::widen(dampingStates[0], dampingStates[1], batch.width);
+    }
+
     // Seconds until the sound falls 60 dB once the input stops, from the values alone.
     static double tailSeconds(const float* p) noexcept;
 

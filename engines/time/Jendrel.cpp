@@ -79,16 +79,6 @@ void Jendrel::openBatch(const float* p) noexcept
     batch.feedback = p[feedback];
 }
 
-StereoPair Jendrel::process(const float* p, StereoPair in) noexcept
-{
-    if (batches.usedUp())
-        openBatch(p);
-    const std::size_t k = batches.next();
-    onePole(dampingState, batch.mean[k], batch.damping, flushThreshold1e25);
-    batch.writes[k] = batch.feedback * dampingState + (in.left + in.right) * 0.5f;
-    return { batch.wet[0][k], batch.wet[1][k] };
-}
-
 // The line takes back the damped mono sum of the taps: per trip of the latest tap, at most "feedback" times
 // the sum of the taps' weights into that sum.
 double Jendrel::tailSeconds(const float* p) noexcept

@@ -5,7 +5,9 @@
 #include "TailLength.h"
 #include "catalog/Catalog.h"
 #include "engines/common/DelayLine.h"
+#include "engines/common/FlushToZero.h"
 #include "engines/common/LastValueCache.h"
+#include "engines/common/OnePole.h"
 #include "engines/common/StereoPair.h"
 
 #include <array>
@@ -45,7 +47,18 @@ public:
 
     void prepare(double sampleRate);
     void startSpan(std::int32_t frames) noexcept { batches.start(frames); }
-    StereoPair process(const float* p, StereoPair in) noexcept;
+
+    // The frame's share once the batch is worked out: the damping's recursion and the writes.
+    StereoPair process(const float* p, StereoPair in) noexcept
+    {
+        if (batches.usedUp())
+            openBatch(p);
+        const std::size_t k = batches.next();
+        onePole(dampingState, batch.mean[k], batch.damping, flushThreshold1e25);
+        batch.writes[k] = batch.feedback * dampingState + (in.left + in.right) * 0.5f;
+        return { batch.wet[0][k], batch.wet[1][k] };
+    }
+
     // Seconds until the sound falls 60 dB once the input stops, from the values alone.
     static double tailSeconds(const float* p) noexcept;
 
