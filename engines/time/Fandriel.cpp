@@ -59,7 +59,13 @@ void Fandriel::openBatch(const float* p) noexcept
         const auto slot = static_cast<std::size_t>(k);
         batch.reads[0][slot] = lines[0].readAfter(k - held, delay + now.wowDepthSamples * lfoNow.sine);
         batch.reads[1][slot] = lines[1].readAfter(k - held, delay + now.wowDepthSamples * rightWowLead.apply(lfoNow));
-        batch.wet[slot] = widen(batch.reads[0][slot], batch.reads[1][slot], p[width]);
+    }
+    const float w = p[width];
+    for (std::size_t k = 0; k < static_cast<std::size_t>(frames); ++k)
+    {
+        const StereoPair wide = widen(batch.reads[0][k], batch.reads[1][k], w);
+        batch.wet[0][k] = wide.left;
+        batch.wet[1][k] = wide.right;
     }
     batch.frames = frames;
     batch.writes = { lines[0].claim(frames), lines[1].claim(frames) };

@@ -51,7 +51,7 @@ public:
         batch.writes[1][k] = (in.right + batch.feedback * dampingStates[1]) * batch.drive.drive;
         if (batches.usedUp())
             clipWrites();
-        return batch.wet[k];
+        return { batch.wet[0][k], batch.wet[1][k] };
     }
 
     // Seconds until the sound falls 60 dB once the input stops, from the values alone.
@@ -86,7 +86,7 @@ private:
     struct Batch
     {
         std::array<std::array<float, framesPerBatch>, 2> reads;
-        std::array<StereoPair, framesPerBatch> wet;
+        std::array<std::array<float, framesPerBatch>, 2> wet;
         std::array<float*, 2> writes;
         std::int32_t frames;
         float damping;
