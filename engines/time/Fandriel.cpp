@@ -1,6 +1,7 @@
 #include "Fandriel.h"
 
 #include "LineLengths.h"
+#include "engines/common/FastMath.h"
 #include "engines/common/FlushToZero.h"
 #include "engines/common/OnePole.h"
 
@@ -23,7 +24,8 @@ void Fandriel::prepare(double sampleRate)
     dampingStates.fill(0.0f);
     wowLfo.reset(wowHz / rate);
     transport.forget();
-    framesHeld = 0;
+    frameParity = 0;
+    batches.clear();
 }
 
 // Wow depth in ms: 2 * age * wow; the soft clip's drive: 1 + 3 * age.
@@ -35,40 +37,51 @@ Fandriel::Transport Fandriel::transportFor(const TransportControls& controls) co
              onePoleCoefficient(static_cast<double>(toneHz), rate), softClipDrive(1.0f + 3.0f * ageAmount) };
 }
 
-StereoPair Fandriel::process(const float* p, StereoPair in) noexcept
+// The batch's reads under the wow, taken before any of its writes, and the echo heard. The reads stand where
+// those of a line that keeps every other frame's write back until the next one stood: a held frame is not yet in
+// that line, so its reads reach one sample less back from one sample earlier, which rounds the same but where
+// the two delays straddle a power of two.
+void Fandriel::openBatch(const float* p) noexcept
 {
     const Transport& now = transport.get({ p[time], p[age], p[tone], p[wow] },
                                          [this](const TransportControls& controls) { return transportFor(controls); });
-    const float c = now.damping;
+    const std::int32_t readable =
+        lines[0].framesReadableAhead(now.delaySamples - now.wowDepthSamples - static_cast<double>(framesPerPair));
+    const auto frames = static_cast<std::int32_t>(batches.open(static_cast<std::size_t>(
+        std::min({ static_cast<std::int32_t>(framesPerBatch), lines[0].framesBeforeWrap(), readable }))));
 
-    // Two frames held: clipped and written first, with nothing of this frame in them, so that the clip can
-    // run alongside the reads.
-    if (framesHeld == 2)
+    for (std::int32_t k = 0; k < frames; ++k)
     {
-        const std::array<float, 4> clipped = softClipDriven(heldWrites, heldInverseDrives);
-        lines[0].write(clipped[0]);
-        lines[1].write(clipped[1]);
-        lines[0].write(clipped[2]);
-        lines[1].write(clipped[3]);
-        framesHeld = 0;
+        const std::int32_t held = frameParity;
+        frameParity ^= 1;
+        const double delay = now.delaySamples - static_cast<double>(held);
+        const LfoValues lfoNow = wowLfo.advance();
+        const auto slot = static_cast<std::size_t>(k);
+        batch.reads[0][slot] = lines[0].readAfter(k - held, delay + now.wowDepthSamples * lfoNow.sine);
+        batch.reads[1][slot] = lines[1].readAfter(k - held, delay + now.wowDepthSamples * rightWowLead.apply(lfoNow));
     }
+    const float w = p[width];
+    for (std::size_t k = 0; k < static_cast<std::size_t>(frames); ++k)
+    {
+        const StereoPair wide = widen(batch.reads[0][k], batch.reads[1][k], w);
+        batch.wet[0][k] = wide.left;
+        batch.wet[1][k] = wide.right;
+    }
+    batch.frames = frames;
+    batch.writes = { lines[0].claim(frames), lines[1].claim(frames) };
+    batch.damping = now.damping;
+    batch.drive = now.drive;
+    batch.feedback = p[feedback];
+}
 
-    // A held frame is not yet in the lines: one sample less reaches back as far.
-    const double delay = now.delaySamples - static_cast<double>(framesHeld);
-    const LfoValues lfoNow = wowLfo.advance();
-    const float readL = lines[0].read(delay + now.wowDepthSamples * lfoNow.sine);
-    const float readR = lines[1].read(delay + now.wowDepthSamples * rightWowLead.apply(lfoNow));
-
-    onePole(dampingStates[0], readL, c, flushThreshold1e25);
-    onePole(dampingStates[1], readR, c, flushThreshold1e25);
-    const auto slot = static_cast<std::size_t>(2 * framesHeld);
-    heldWrites[slot] = (in.left + p[feedback] * dampingStates[0]) * now.drive.drive;
-    heldWrites[slot + 1] = (in.right + p[feedback] * dampingStates[1]) * now.drive.drive;
-    heldInverseDrives[slot] = now.drive.inverse;
-    heldInverseDrives[slot + 1] = now.drive.inverse;
-    ++framesHeld;
-
-    return widen(readL, readR, p[width]);
+// The soft clip of the batch's writes, once they are all in, side by side.
+void Fandriel::clipWrites() noexcept
+{
+    const float inverse = batch.drive.inverse;
+    const std::int32_t frames = batch.frames;
+    for (float* writes : batch.writes)
+        for (std::int32_t k = 0; k < frames; ++k)
+            writes[k] = fastmath::lanes::tanh(writes[k]) * inverse;
 }
 
 // The damping and the clip never raise a repeat's level above its feedback share; a trip is the tape's time

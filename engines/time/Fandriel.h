@@ -1,10 +1,13 @@
 #pragma once
 
+#include "SpanBatches.h"
 #include "TailLength.h"
 #include "TimePrimitives.h"
 #include "catalog/Catalog.h"
 #include "engines/common/DelayLine.h"
+#include "engines/common/FlushToZero.h"
 #include "engines/common/LastValueCache.h"
+#include "engines/common/OnePole.h"
 #include "engines/common/SoftClip.h"
 #include "engines/common/StereoPair.h"
 
@@ -34,7 +37,23 @@ public:
     static_assert(hasParameters(catalogId, parameterIds), "Fandriel's slots follow its catalog row");
 
     void prepare(double sampleRate);
-    StereoPair process(const float* p, StereoPair in) noexcept;
+    void startSpan(std::int32_t frames) noexcept { batches.start(frames); }
+
+    // The frame's share once the batch is worked out: the damping's recursion and the writes.
+    StereoPair process(const float* p, StereoPair in) noexcept
+    {
+        if (batches.usedUp())
+            openBatch(p);
+        const std::size_t k = batches.next();
+        onePole(dampingStates[0], batch.reads[0][k], batch.damping, flushThreshold1e25);
+        onePole(dampingStates[1], batch.reads[1][k], batch.damping, flushThreshold1e25);
+        batch.writes[0][k] = (in.left + batch.feedback * dampingStates[0]) * batch.drive.drive;
+        batch.writes[1][k] = (in.right + batch.feedback * dampingStates[1]) * batch.drive.drive;
+        if (batches.usedUp())
+            clipWrites();
+        return { batch.wet[0][k], batch.wet[1][k] };
+    }
+
     // Seconds until the sound falls 60 dB once the input stops, from the values alone.
     static double tailSeconds(const float* p) noexcept;
 
@@ -57,11 +76,27 @@ private:
     timeprimitives::Lfo wowLfo;
     LastValueCache<TransportControls, Transport> transport;
 
-    // Up to two frames' writes, multiplied by their drives but not yet clipped, and the inverse drives, so
-    // that the soft clip runs on two frames at once. The lines are one sample behind for each frame held,
-    // which the reads make up.
-    std::array<float, 4> heldWrites {};
-    std::array<float, 4> heldInverseDrives {};
-    std::int32_t framesHeld = 0;
+    // Where the reads stand follows the frames' parity since the prepare (see openBatch).
+    static constexpr std::int32_t framesPerPair = 2;
+    std::int32_t frameParity = 0;
+
+    // A batch of frames sharing the span's values: both lines' reads and the echo heard, and the write slots,
+    // which take the driven writes unclipped until the batch's last frame.
+    static constexpr std::size_t framesPerBatch = 64;
+    struct Batch
+    {
+        std::array<std::array<float, framesPerBatch>, 2> reads;
+        std::array<std::array<float, framesPerBatch>, 2> wet;
+        std::array<float*, 2> writes;
+        std::int32_t frames;
+        float damping;
+        SoftClipDrive drive;
+        float feedback;
+    };
+    SpanBatches batches;
+    Batch batch {};
+
+    void openBatch(const float* p) noexcept;
+    void clipWrites() noexcept;
 };
 } // namespace duzazederu

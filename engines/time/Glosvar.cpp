@@ -2,9 +2,9 @@
 
 #include "LineLengths.h"
 #include "TimePrimitives.h"
+#include "engines/common/FastMath.h"
 #include "engines/common/FlushToZero.h"
 #include "engines/common/OnePole.h"
-#include "engines/common/SoftClip.h"
 
 #include <algorithm>
 
@@ -27,36 +27,54 @@ void Glosvar::prepare(double sampleRate)
     clockedDamping.forget();
     clockPhase = 0.0;
     held = { 0.0f, 0.0f };
+    batches.clear();
 }
 
-StereoPair Glosvar::process(const float* p, StereoPair in) noexcept
+// The batch's reads, taken before any of its writes, and what the clock makes of them: the pair held at each
+// tick blended with the plain reads into the damping's input; the clock noise of every write, drawn left then
+// right frame by frame.
+void Glosvar::openBatch(const float* p) noexcept
 {
     const double delay = millisecondsToSamples(p[time], rate);
-    const float readL = lines[0].read(delay);
-    const float readR = lines[1].read(delay);
+    const auto frames = static_cast<std::int32_t>(batches.open(
+        static_cast<std::size_t>(std::min({ static_cast<std::int32_t>(framesPerBatch), lines[0].framesBeforeWrap(),
+                                            lines[0].framesReadableAhead(delay) }))));
+    std::array<std::array<float, framesPerBatch>, 2> reads;
+    lines[0].readSpan(delay, frames, reads[0].data());
+    lines[1].readSpan(delay, frames, reads[1].data());
 
     const double clockRate = std::min(rate, std::max(slowestClock, stages * 1000.0 / static_cast<double>(p[time])));
-    clockPhase += clockRate / rate;
-    if (clockPhase >= 1.0)
-    {
-        clockPhase -= 1.0;
-        held = { readL, readR };
-    }
-
     const double corner =
         std::min(static_cast<double>(p[tone]), (0.45 - 0.3 * static_cast<double>(p[colour])) * clockRate);
-    const float c = clockedDamping.get(corner, [this](double hz) { return onePoleCoefficient(hz, rate); });
-    const float plain = 1.0f - p[colour];
+    batch.damping = clockedDamping.get(corner, [this](double hz) { return onePoleCoefficient(hz, rate); });
+    const float coloured = p[colour];
+    const float plain = 1.0f - coloured;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(frames); ++k)
+    {
+        clockPhase += clockRate / rate;
+        if (clockPhase >= 1.0)
+        {
+            clockPhase -= 1.0;
+            held = { reads[0][k], reads[1][k] };
+        }
+        batch.filtered[0][k] = coloured * held.left + plain * reads[0][k];
+        batch.filtered[1][k] = plain * reads[1][k] + coloured * held.right;
+        batch.noise[0][k] = p[noise] * nextNoise(noiseState);
+        batch.noise[1][k] = p[noise] * nextNoise(noiseState);
+    }
+    batch.frames = frames;
+    batch.writes = { lines[0].claim(frames), lines[1].claim(frames) };
+    batch.feedback = p[feedback];
+    batch.width = p[width];
+}
 
-    onePole(dampingStates[0], p[colour] * held.left + plain * readL, c, flushThreshold1e25);
-    const float noiseL = nextNoise(noiseState);
-    lines[0].write(softClip(in.left + p[feedback] * dampingStates[0] + p[noise] * noiseL));
-
-    onePole(dampingStates[1], plain * readR + p[colour] * held.right, c, flushThreshold1e25);
-    const float noiseR = nextNoise(noiseState);
-    lines[1].write(softClip(in.right + p[feedback] * dampingStates[1] + p[noise] * noiseR));
-
-    return widen(dampingStates[0], dampingStates[1], p[width]);
+// The soft clip of the batch's writes, once they are all in: a tanh, side by side.
+void Glosvar::clipWrites() noexcept
+{
+    const std::int32_t frames = batch.frames;
+    for (float* writes : batch.writes)
+        for (std::int32_t k = 0; k < frames; ++k)
+            writes[k] = fastmath::lanes::tanh(writes[k]);
 }
 
 // The clock noise goes into the lines on every frame, so with any noise the echo never falls silent.

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "SpanBatches.h"
 #include "TailLength.h"
+#include "TimePrimitives.h"
 #include "catalog/Catalog.h"
 #include "engines/common/DelayLine.h"
+#include "engines/common/FlushToZero.h"
 #include "engines/common/LastValueCache.h"
+#include "engines/common/OnePole.h"
 #include "engines/common/StereoPair.h"
 
 #include <array>
@@ -33,7 +37,23 @@ public:
     static_assert(hasParameters(catalogId, parameterIds), "Glosvar's slots follow its catalog row");
 
     void prepare(double sampleRate);
-    StereoPair process(const float* p, StereoPair in) noexcept;
+    void startSpan(std::int32_t frames) noexcept { batches.start(frames); }
+
+    // The frame's share once the batch is worked out: the damping's recursion and the writes.
+    StereoPair process(const float* p, StereoPair in) noexcept
+    {
+        if (batches.usedUp())
+            openBatch(p);
+        const std::size_t k = batches.next();
+        onePole(dampingStates[0], batch.filtered[0][k], batch.damping, flushThreshold1e25);
+        batch.writes[0][k] = in.left + batch.feedback * dampingStates[0] + batch.noise[0][k];
+        onePole(dampingStates[1], batch.filtered[1][k], batch.damping, flushThreshold1e25);
+        batch.writes[1][k] = in.right + batch.feedback * dampingStates[1] + batch.noise[1][k];
+        if (batches.usedUp())
+            clipWrites();
+        return timeprimitives::widen(dampingStates[0], dampingStates[1], batch.width);
+    }
+
     // Seconds until the sound falls 60 dB once the input stops, from the values alone.
     static double tailSeconds(const float* p) noexcept;
 
@@ -51,5 +71,24 @@ private:
     LastValueCache<double, float> clockedDamping;
     double clockPhase = 0.0;
     StereoPair held { 0.0f, 0.0f };
+
+    // A batch of frames sharing the span's values: each line's damping input and clock noise, and its write
+    // slots, which take the writes unclipped until the batch's last frame.
+    static constexpr std::size_t framesPerBatch = 64;
+    struct Batch
+    {
+        std::array<std::array<float, framesPerBatch>, 2> filtered;
+        std::array<std::array<float, framesPerBatch>, 2> noise;
+        std::array<float*, 2> writes;
+        std::int32_t frames;
+        float damping;
+        float feedback;
+        float width;
+    };
+    SpanBatches batches;
+    Batch batch {};
+
+    void openBatch(const float* p) noexcept;
+    void clipWrites() noexcept;
 };
 } // namespace duzazederu

@@ -18,6 +18,7 @@ void Jendrel::prepare(double sampleRate)
     line.resize(mainLineLength.at(rate));
     dampingState = 0.0f;
     dampingCoefficient.prepare(rate);
+    batches.clear();
 }
 
 // Per tap n, its gain over N with the equal-power pan applied: g_n / N sqrt((1 -+ pan_n) / 2).
@@ -38,8 +39,19 @@ Jendrel::TapGains Jendrel::tapGains(const TapControls& controls) noexcept
     return gains;
 }
 
-StereoPair Jendrel::process(const float* p, StereoPair in) noexcept
+// The taps' reads for the batch, taken before any of its writes, weighted into the echo heard and its mono
+// mean, which the damping takes back into the line frame by frame.
+void Jendrel::openBatch(const float* p) noexcept
 {
+    std::array<double, taps> delays {};
+    std::int32_t most = std::min(static_cast<std::int32_t>(framesPerBatch), line.framesBeforeWrap());
+    for (std::size_t n = 0; n < taps; ++n)
+    {
+        delays[n] = millisecondsToSamples(p[timeSlots[n]], rate);
+        most = std::min(most, line.framesReadableAhead(delays[n]));
+    }
+    const auto frames = static_cast<std::int32_t>(batches.open(static_cast<std::size_t>(most)));
+
     TapControls controls {};
     for (std::size_t n = 0; n < taps; ++n)
     {
@@ -48,18 +60,23 @@ StereoPair Jendrel::process(const float* p, StereoPair in) noexcept
     }
     const TapGains& gains = tapGainCache.get(controls, tapGains);
 
-    StereoPair sums { 0.0f, 0.0f };
+    batch.wet[0].fill(0.0f);
+    batch.wet[1].fill(0.0f);
+    std::array<float, framesPerBatch> reads;
     for (std::size_t n = 0; n < taps; ++n)
     {
-        const float t = line.read(millisecondsToSamples(p[timeSlots[n]], rate));
-        sums.left += t * gains.left[n];
-        sums.right += t * gains.right[n];
+        line.readSpan(delays[n], frames, reads.data());
+        for (std::size_t k = 0; k < static_cast<std::size_t>(frames); ++k)
+        {
+            batch.wet[0][k] += reads[k] * gains.left[n];
+            batch.wet[1][k] += reads[k] * gains.right[n];
+        }
     }
-
-    const float c = dampingCoefficient.forCorner(p[damping]);
-    onePole(dampingState, (sums.left + sums.right) * 0.5f, c, flushThreshold1e25);
-    line.write(p[feedback] * dampingState + (in.left + in.right) * 0.5f);
-    return sums;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(frames); ++k)
+        batch.mean[k] = (batch.wet[0][k] + batch.wet[1][k]) * 0.5f;
+    batch.writes = line.claim(frames);
+    batch.damping = dampingCoefficient.forCorner(p[damping]);
+    batch.feedback = p[feedback];
 }
 
 // The line takes back the damped mono sum of the taps: per trip of the latest tap, at most "feedback" times

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "DampingCoefficient.h"
+#include "SpanBatches.h"
 #include "TailLength.h"
 #include "catalog/Catalog.h"
 #include "engines/common/DelayLine.h"
+#include "engines/common/FlushToZero.h"
 #include "engines/common/LastValueCache.h"
+#include "engines/common/OnePole.h"
 #include "engines/common/StereoPair.h"
 
 #include <array>
@@ -43,7 +46,19 @@ public:
     static_assert(hasParameters(catalogId, parameterIds), "Jendrel's slots follow its catalog row");
 
     void prepare(double sampleRate);
-    StereoPair process(const float* p, StereoPair in) noexcept;
+    void startSpan(std::int32_t frames) noexcept { batches.start(frames); }
+
+    // The frame's share once the batch is worked out: the damping's recursion and the writes.
+    StereoPair process(const float* p, StereoPair in) noexcept
+    {
+        if (batches.usedUp())
+            openBatch(p);
+        const std::size_t k = batches.next();
+        onePole(dampingState, batch.mean[k], batch.damping, flushThreshold1e25);
+        batch.writes[k] = batch.feedback * dampingState + (in.left + in.right) * 0.5f;
+        return { batch.wet[0][k], batch.wet[1][k] };
+    }
+
     // Seconds until the sound falls 60 dB once the input stops, from the values alone.
     static double tailSeconds(const float* p) noexcept;
 
@@ -68,5 +83,20 @@ private:
     DampingCoefficient dampingCoefficient;
     // Worked out again only when a tap's gain or pan moves.
     LastValueCache<TapControls, TapGains> tapGainCache;
+
+    // A batch of frames sharing the span's values: the echo heard, its mono mean and the line's write slots.
+    static constexpr std::size_t framesPerBatch = 64;
+    struct Batch
+    {
+        std::array<std::array<float, framesPerBatch>, 2> wet;
+        std::array<float, framesPerBatch> mean;
+        float* writes;
+        float damping;
+        float feedback;
+    };
+    SpanBatches batches;
+    Batch batch {};
+
+    void openBatch(const float* p) noexcept;
 };
 } // namespace duzazederu

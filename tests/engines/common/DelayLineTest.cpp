@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -84,5 +85,75 @@ TEST(DelayLine, ResizeClearsRewindsKeepsAMinimumAndReusesStorage)
     EXPECT_EQ(line.length(), DelayLine::minimumLength);
     line.write(2.0f);
     EXPECT_EQ(line.read(1.0), 2.0f);
+}
+
+// A run of frames read with readSpan and written through claim sounds exactly like the same frames read and
+// written one at a time, wherever the run lies: across the wrap, where the read position crosses a power of
+// two (65536 in a 105856-sample line) and with it the rounding of its fraction, where it rounds up to the
+// length, at whole and fractional delays and at the clamp's ends.
+TEST(DelayLine, RunsOfFramesReadAndWriteExactlyAsFramesOneAtATime)
+{
+    struct Case
+    {
+        std::int32_t length;
+        std::int32_t writesBefore;
+        double delay;
+        std::int32_t frames;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        { 105856, 30000, 14400.0, 64 },
+        { 105856, 30000, 14400.37, 64 },
+        { 105856, 105820, 20000.3, 30 },
+        { 105856, 105856 + 10, 30.7, 29 },
+        { 105856, 65536 + 14000 - 20, 14000.3, 64 },
+        { 105856, 65536 + 14000 - 20, 14000.987049717927, 64 },
+        { 105856, 105856 + 65536 - 20, 105800.9, 64 },
+        { 105856, 50, 60.5, 59 },
+        { 845056, 5, 5.0 + 1.0e-12, 4 },
+        { 845056, 845056 + 30, 400000.000001, 64 },
+        { 64, 300, 1.0, 1 },
+        { 64, 300, 2.5, 1 },
+        { 64, 300, 9.0, 8 },
+        { 64, 300, 9.75, 8 },
+        { 64, 300, 62.0, 10 },
+        { 64, 300, 1.0e9, 10 },
+        { 64, 300, nan, 1 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "length " << c.length << ", after " << c.writesBefore << " writes, delay "
+                                        << c.delay << ", " << c.frames << " frames");
+        DelayLine byRun;
+        DelayLine byFrame;
+        byRun.resize(c.length);
+        byFrame.resize(c.length);
+        std::uint32_t state = 1;
+        const auto noise = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<float>(state >> 8) * (1.0f / 8388608.0f) - 1.0f;
+        };
+        for (std::int32_t t = 0; t < c.writesBefore; ++t)
+        {
+            const float sample = noise();
+            byRun.write(sample);
+            byFrame.write(sample);
+        }
+        ASSERT_LE(c.frames, byRun.framesReadableAhead(c.delay));
+        ASSERT_LE(c.frames, byRun.framesBeforeWrap());
+
+        std::vector<float> reads(static_cast<std::size_t>(c.frames));
+        byRun.readSpan(c.delay, c.frames, reads.data());
+        float* slots = byRun.claim(c.frames);
+        for (std::int32_t k = 0; k < c.frames; ++k)
+        {
+            const float sample = noise();
+            ASSERT_EQ(reads[static_cast<std::size_t>(k)], byFrame.read(c.delay)) << "frame " << k;
+            slots[k] = sample;
+            byFrame.write(sample);
+        }
+        for (const double delay : { 1.0, 1.5, 17.25, static_cast<double>(c.length) - 2.0 })
+            ASSERT_EQ(byRun.read(delay), byFrame.read(delay)) << "after the run, delay " << delay;
+    }
 }
 } // namespace
