@@ -1,7 +1,7 @@
 // Engines alone, fed the same noise as the Processor benchmarks and refilled the same way:
-// - the crossed stereo echo's, and each family's stand-in on the row "PassThrough/<family>/<product>" uses, in
+// - the echoes', and each family's stand-in on the row "PassThrough/<family>/<product>" uses, in
 //   spans of 64 frames through their Model, as the Processor drives them while the controls hold still: their
-//   distance to "Processor/38/Veskaro" and "PassThrough/<family>/<product>" is the Processor's own work;
+//   distance to "Processor/<id>/<name>" and "PassThrough/<family>/<product>" is the Processor's own work;
 // - the two dynamics products whose loops are also built for AVX2 with fused multiply-add, in spans of 64
 //   frames, with the build the processor allows ("build:chosen") and with the baseline build, which is
 //   what a processor without those instructions runs ("build:baseline").
@@ -75,7 +75,12 @@ void processDynamicsEngine(benchmark::State& state, std::int32_t catalogId, bool
 }
 
 const bool registered = [] {
-    benchmark::RegisterBenchmark("Engine/38/Veskaro", processModel, veskaroId, false);
+    for (const std::int32_t id : { duzazederu::Fandriel::catalogId, duzazederu::Glosvar::catalogId, veskaroId,
+                                   duzazederu::Jendrel::catalogId })
+    {
+        const std::string name = "Engine/" + std::to_string(id) + "/" + duzazederu::buildProductDescriptor(id).name;
+        benchmark::RegisterBenchmark(name.c_str(), processModel, id, false);
+    }
     std::array<bool, 4> familyMeasured {};
     for (const auto& product : duzazederu::catalog::products)
     {
