@@ -75,6 +75,11 @@ inline DoublePair operator*(DoublePair a, DoublePair b) noexcept
     return { _mm_mul_pd(a.lanes, b.lanes) };
 }
 
+inline DoublePair operator/(DoublePair a, DoublePair b) noexcept
+{
+    return { _mm_div_pd(a.lanes, b.lanes) };
+}
+
 // Each lane with |x| < threshold becomes exactly 0 (a NaN is kept). The test is a branch that audio almost
 // never takes, so that it stays off the dependency chain of a filter's feedback.
 inline DoublePair flushedToZero(DoublePair x, double threshold) noexcept
@@ -145,6 +150,11 @@ inline DoublePair operator-(DoublePair a, DoublePair b) noexcept
 inline DoublePair operator*(DoublePair a, DoublePair b) noexcept
 {
     return { a.first * b.first, a.second * b.second };
+}
+
+inline DoublePair operator/(DoublePair a, DoublePair b) noexcept
+{
+    return { a.first / b.first, a.second / b.second };
 }
 
 inline DoublePair flushedToZero(DoublePair x, double threshold) noexcept
