@@ -283,4 +283,36 @@ TEST(DynamicsFrame, BothBuildsOfTheFeedbackAndRmsLoopsSoundAlike)
         EXPECT_NEAR(chosen.gainReduction(), baseline.gainReduction(), 1e-4) << "catalog id " << id;
     }
 }
+
+TEST(DynamicsFrame, TheWideBuildsOfTheSideBySideLoopsSoundTheSameBitForBit)
+{
+    // Loops built for four doubles to a vector as well as two take the same IEEE steps on every lane, so the
+    // baseline build must give every sample and meter exactly, through attack, reduction and release.
+    for (const std::int32_t id : { 8, 17 })
+    {
+        DynamicsEngine chosen(id);
+        DynamicsEngine baseline(id);
+        baseline.useBaselineBuild();
+        chosen.prepare(48000.0, 512);
+        baseline.prepare(48000.0, 512);
+        const Values values = settings(id);
+        // Blocks of 512 frames, so that the loops run many frames side by side.
+        Signal left = noise(24000, 5, 0.8f) + constant(0.0, 24000);
+        Signal right = noise(24000, 6, 0.3f) + constant(0.0, 24000);
+        Signal baselineLeft = left;
+        Signal baselineRight = right;
+        for (std::size_t first = 0; first < left.size(); first += 512)
+        {
+            const auto frames = static_cast<int>(std::min<std::size_t>(512, left.size() - first));
+            chosen.processBlock(&left[first], &right[first], frames, values.data());
+            baseline.processBlock(&baselineLeft[first], &baselineRight[first], frames, values.data());
+            ASSERT_EQ(chosen.gainReduction(), baseline.gainReduction()) << "catalog id " << id << ", frame " << first;
+        }
+        for (std::size_t n = 0; n < left.size(); ++n)
+        {
+            ASSERT_EQ(left[n], baselineLeft[n]) << "catalog id " << id << ", frame " << n;
+            ASSERT_EQ(right[n], baselineRight[n]) << "catalog id " << id << ", frame " << n;
+        }
+    }
+}
 } // namespace
