@@ -3,6 +3,7 @@
 #include "Ballistics.h"
 #include "Chunks.h"
 #include "Decibels.h"
+#include "engines/common/WideBuild.h"
 
 #include <algorithm>
 
@@ -24,6 +25,51 @@ ChainResponse bellsAt(const float* p, double sampleRate, const BandGains& gains)
 }
 } // namespace
 
+// Each band's gain from its follower's level, (levelDb - threshold) / 18 within 0..1 times the range, and the
+// bell's amplitude for it: per band, several frames at once.
+struct Nirvel::GainLaw
+{
+    float thresholdDb;
+    std::array<float, bandCount> ranges;
+};
+
+namespace
+{
+// The chunk's levels in, the gains and amplitudes out. min(max(v, 0), 1) clamps exactly as std::clamp does,
+// and lets the loops take several frames at once.
+HALVO_INLINE_INTO_BOTH_WIDTHS void bandGainsFromLevels(const Nirvel::GainLaw& law, std::size_t frames,
+                                                       Nirvel::BandChunks& band) noexcept
+{
+    for (std::size_t k = 0; k < Nirvel::bandCount; ++k)
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            const float amount =
+                std::min(std::max((levelDb(band.gains[k][i]) - law.thresholdDb) / fullRangeDb, 0.0f), 1.0f);
+            band.gains[k][i] = amount * law.ranges[k];
+        }
+    for (std::size_t k = 0; k < Nirvel::bandCount; ++k)
+        for (std::size_t i = 0; i < frames; ++i)
+            band.amplitudes[k][i] = DynamicBell::amplitudeOf(band.gains[k][i]);
+}
+
+HALVO_WIDE_BUILD void bandGainsWide(const Nirvel::GainLaw& law, std::size_t frames, Nirvel::BandChunks& band) noexcept
+{
+    bandGainsFromLevels(law, frames, band);
+}
+
+void bandGainsBaseline(const Nirvel::GainLaw& law, std::size_t frames, Nirvel::BandChunks& band) noexcept
+{
+    bandGainsFromLevels(law, frames, band);
+}
+} // namespace
+
+Nirvel::Nirvel() noexcept : gainLoop(widestBuild<GainLoop>(bandGainsWide, bandGainsBaseline)) {}
+
+void Nirvel::useBaselineBuild() noexcept
+{
+    gainLoop = bandGainsBaseline;
+}
+
 void Nirvel::prepare(double sampleRate) noexcept
 {
     rate = sampleRate;
@@ -43,8 +89,7 @@ void Nirvel::process(const float* p, Span span) noexcept
     }
     const float attack = attackCoefficients.at(attackMs, rate);
     const float release = releaseCoefficients.at(releaseMs, rate);
-    const float thresholdDb = p[threshold];
-    const float ranges[bandCount] = { p[range1], p[range2], p[range3], p[range4] };
+    const GainLaw law { p[threshold], { p[range1], p[range2], p[range3], p[range4] } };
 
     std::array<float, bandCount> levels = envelopes;
     std::array<float, bandCount> gains = meter.bands;
@@ -60,7 +105,8 @@ void Nirvel::process(const float* p, Span span) noexcept
     {
         const auto n = static_cast<std::size_t>(chunk.frames);
         const DryChunk dry(chunk);
-        std::array<Chunk, bandCount> bandGains;
+        BandChunks gainsOf;
+        std::array<Chunk, bandCount>& bandGains = gainsOf.gains;
         for (std::size_t i = 0; i < n; ++i)
         {
             const DoublePair x = widened(dry.left[i], dry.right[i]);
@@ -72,24 +118,13 @@ void Nirvel::process(const float* p, Span span) noexcept
                 bandGains[k][i] = levels[k];
             }
         }
-        // min(max(v, 0), 1) clamps exactly as std::clamp does, and lets these loops take several frames at once.
-        std::array<std::array<double, chunkFrames>, bandCount> amplitudes;
-        for (std::size_t k = 0; k < bandCount; ++k)
-            for (std::size_t i = 0; i < n; ++i)
-            {
-                const float amount =
-                    std::min(std::max((levelDb(bandGains[k][i]) - thresholdDb) / fullRangeDb, 0.0f), 1.0f);
-                bandGains[k][i] = amount * ranges[k];
-            }
-        for (std::size_t k = 0; k < bandCount; ++k)
-            for (std::size_t i = 0; i < n; ++i)
-                amplitudes[k][i] = DynamicBell::amplitudeOf(bandGains[k][i]);
+        gainLoop(law, n, gainsOf);
         for (std::size_t i = 0; i < n; ++i)
         {
             DoublePair y = widened(dry.left[i], dry.right[i]);
             for (std::size_t k = 0; k < bandCount; ++k)
             {
-                bells[k].setGain(bandGains[k][i], amplitudes[k][i]);
+                bells[k].setGain(bandGains[k][i], gainsOf.amplitudes[k][i]);
                 y = roundedToFloat(bells[k].process(y));
             }
             chunk.left[i] = mixed(dry.left[i], firstAsFloat(y), mixAmount);
