@@ -256,17 +256,29 @@ TEST(DynamicsFrame, LoudAndSilentInputStaysFiniteAndEndsInSilence)
         EXPECT_EQ(out.right.back(), 0.0f);
     }
 }
+// A product's engine in the build this processor runs and in the baseline build, both prepared at 48 kHz.
+struct BothBuilds
+{
+    explicit BothBuilds(std::int32_t id) : chosen(id), baseline(id)
+    {
+        baseline.useBaselineBuild();
+        chosen.prepare(48000.0, 512);
+        baseline.prepare(48000.0, 512);
+    }
+
+    DynamicsEngine chosen;
+    DynamicsEngine baseline;
+};
+
 TEST(DynamicsFrame, BothBuildsOfTheFeedbackAndRmsLoopsSoundAlike)
 {
     // On a processor with fused multiply-add the engine runs the loops built for it; the baseline build must
     // give the same sound within a float's rounding, through attack, compression and release.
     for (const std::int32_t id : { 2, 4 })
     {
-        DynamicsEngine chosen(id);
-        DynamicsEngine baseline(id);
-        baseline.useBaselineBuild();
-        chosen.prepare(48000.0, 512);
-        baseline.prepare(48000.0, 512);
+        BothBuilds builds(id);
+        DynamicsEngine& chosen = builds.chosen;
+        DynamicsEngine& baseline = builds.baseline;
         const Values values = settings(id);
         double largest = 0.0;
         for (int n = 0; n < 48000; ++n)
@@ -290,11 +302,9 @@ TEST(DynamicsFrame, TheWideBuildsOfTheSideBySideLoopsSoundTheSameBitForBit)
     // baseline build must give every sample and meter exactly, through attack, reduction and release.
     for (const std::int32_t id : { 8, 17 })
     {
-        DynamicsEngine chosen(id);
-        DynamicsEngine baseline(id);
-        baseline.useBaselineBuild();
-        chosen.prepare(48000.0, 512);
-        baseline.prepare(48000.0, 512);
+        BothBuilds builds(id);
+        DynamicsEngine& chosen = builds.chosen;
+        DynamicsEngine& baseline = builds.baseline;
         const Values values = settings(id);
         // Blocks of 512 frames, so that the loops run many frames side by side.
         Signal left = noise(24000, 5, 0.8f) + constant(0.0, 24000);
