@@ -37,14 +37,6 @@ BiquadCoefficients bandPassSection(const BiquadAngle& angle) noexcept
     return normalised(alpha, 0.0, -alpha, 1.0 + alpha, -2.0 * angle.cosine, 1.0 - alpha);
 }
 
-BiquadCoefficients peakingSection(const BiquadAngle& angle, double amplitude) noexcept
-{
-    const double alpha = angle.alpha;
-    const double c = angle.cosine;
-    return normalised(1.0 + alpha * amplitude, -2.0 * c, 1.0 - alpha * amplitude, 1.0 + alpha / amplitude, -2.0 * c,
-                      1.0 - alpha / amplitude);
-}
-
 BiquadCoefficients designBiquad(BiquadKind kind, double frequency, double q, double gainDb, double sampleRate) noexcept
 {
     const BiquadRequest r = limitBiquadRequest(kind, frequency, q, gainDb, sampleRate);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DoublePair.h"
 #include "FlushToZero.h"
 
 #include <algorithm>
@@ -64,7 +65,18 @@ BiquadAngle biquadAngle(const BiquadRequest& limited) noexcept;
 
 // The band-pass (0 dB at the centre) and the peaking section (A = 10^(gain dB / 40)) of the cookbook.
 BiquadCoefficients bandPassSection(const BiquadAngle& angle) noexcept;
-BiquadCoefficients peakingSection(const BiquadAngle& angle, double amplitude) noexcept;
+// The peaking section is designed frame by frame by the dynamic bells: its divisions by a0 go two at a time
+// (b1 and a1 share theirs, -2 cos w0 / a0), each the very quotient the cookbook form takes.
+inline BiquadCoefficients peakingSection(const BiquadAngle& angle, double amplitude) noexcept
+{
+    const double alpha = angle.alpha;
+    const double c = angle.cosine;
+    const double damping = alpha / amplitude;
+    const DoublePair a0 = splat(1.0 + damping);
+    const DoublePair outer = pairOf(1.0 + alpha * amplitude, 1.0 - alpha * amplitude) / a0;
+    const DoublePair inner = pairOf(-2.0 * c, 1.0 - damping) / a0;
+    return { firstOf(outer), firstOf(inner), secondOf(outer), firstOf(inner), secondOf(inner) };
+}
 
 // H(e^(j 2 pi f / sr)) of a designed section: what the section does to a sine of frequency f.
 std::complex<double> biquadResponse(const BiquadCoefficients& section, double frequency, double sampleRate) noexcept;

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "Decibels.h"
+#include "StereoBiquad.h"
 #include "engines/common/Biquad.h"
+#include "engines/common/DoublePair.h"
 #include "engines/common/FastMath.h"
-#include "engines/common/StereoPair.h"
 
 #include <limits>
 
 // A stereo peaking section whose frequency and Q hold for a span while its gain moves from frame to frame:
 // cos w0 and alpha = sin w0 / (2 Q) are worked out when the frequency or Q change, and a new gain G costs
 // A = 10^(G / 40) and the cookbook's peaking section from them. An unchanged gain keeps the coefficients.
+// Both channels run side by side as one paired section.
 namespace duzazederu::dynamics
 {
 class DynamicBell
@@ -29,22 +31,26 @@ public:
         designedGain = std::numeric_limits<float>::quiet_NaN();
     }
 
-    void setGain(float gainDb) noexcept
+    // A = 10^(G / 40) for a gain of G dB, for loops that work it out for several frames at once.
+    static double amplitudeOf(float gainDb) noexcept
+    {
+        return fastmath::exp2(static_cast<double>(gainDb) * (0.5 * octavesPerDecibel));
+    }
+
+    // The section for a gain of G dB, given A = amplitudeOf(G).
+    void setGain(float gainDb, double amplitude) noexcept
     {
         if (gainDb == designedGain)
             return;
         designedGain = gainDb;
-        const double amplitude = fastmath::exp2(static_cast<double>(gainDb) * (0.5 * octavesPerDecibel));
-        left.coefficients = peakingSection(angle, amplitude);
-        right.coefficients = left.coefficients;
+        section.design(peakingSection(angle, amplitude));
     }
 
-    StereoPair process(StereoPair x) noexcept { return { left.process(x.left), right.process(x.right) }; }
+    // Both channels of a frame, in double; y in double.
+    DoublePair process(DoublePair x) noexcept { return section.step(x); }
 
 private:
-    // Only their states and coefficients are used: the design is this class's.
-    BiquadSlot left;
-    BiquadSlot right;
+    PairedSection section { BiquadCoefficients {}, BiquadSlot {}, BiquadSlot {} };
     BiquadAngle angle { 1.0, 0.0 };
     double tunedFrequency = -1.0;
     double tunedQ = -1.0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChainResponse.h"
+#include "Chunks.h"
 #include "ControlCaches.h"
 #include "DynamicBell.h"
 #include "ProductFrame.h"
@@ -49,6 +50,17 @@ public:
         return { BiquadKind::bandPass, centres[band] * p[frequency], p[q], 0.0, sampleRate };
     }
 
+    // A chunk's band gains (the followers' levels until the gains replace them) and the bells' amplitudes.
+    struct BandChunks
+    {
+        std::array<Chunk, bandCount> gains;
+        std::array<std::array<double, chunkFrames>, bandCount> amplitudes;
+    };
+    struct GainLaw;
+    using GainLoop = void (*)(const GainLaw&, std::size_t, BandChunks&) noexcept;
+
+    Nirvel() noexcept;
+
     void prepare(double sampleRate) noexcept;
     void process(const float* p, Span span) noexcept;
 
@@ -57,7 +69,11 @@ public:
 
     const Meters& meters() const noexcept { return meter; }
 
+    void useBaselineBuild() noexcept;
+
 private:
+    // The gains' loop, built for this processor.
+    GainLoop gainLoop;
     double rate = fallbackRate;
     std::array<StereoBiquad, bandCount> detectors {};
     std::array<DynamicBell, bandCount> bells {};

@@ -3,6 +3,7 @@
 #include "ChunkFollower.h"
 #include "Chunks.h"
 #include "GainComputer.h"
+#include "engines/common/WideBuild.h"
 
 #include <algorithm>
 
@@ -15,6 +16,53 @@ constexpr float kneeWidth = 6.0f;
 constexpr float attackMs = 0.25f;
 } // namespace
 
+// What the band's cut reads besides the chunk: the curve, the range and the two blends.
+struct Pestrel::Cut
+{
+    GainCurve curve;
+    float rangeDb;
+    float listen;
+    float mix;
+
+    float reductionFor(float level) const noexcept { return std::min(curve.reductionAt(level), rangeDb); }
+};
+
+namespace
+{
+// The band's cut from the follower's levels, frames side by side: y = x - (1 - g(-GR)) band, crossfaded to
+// the band by "listen", then the mix.
+HALVO_INLINE_INTO_BOTH_WIDTHS void cut(const Pestrel::Cut& c, const Pestrel::Band& band, Span chunk) noexcept
+{
+    for (std::size_t i = 0; i < static_cast<std::size_t>(chunk.frames); ++i)
+    {
+        const float cutGain = 1.0f - decibelsToGain(-c.reductionFor(band.levels[i]));
+        const float yL = band.dry.left[i] - cutGain * band.left[i];
+        const float yR = band.dry.right[i] - cutGain * band.right[i];
+        const float wetL = yL + (band.left[i] - yL) * c.listen;
+        const float wetR = yR + (band.right[i] - yR) * c.listen;
+        chunk.left[i] = mixed(band.dry.left[i], wetL, c.mix);
+        chunk.right[i] = mixed(band.dry.right[i], wetR, c.mix);
+    }
+}
+
+HALVO_WIDE_BUILD void cutWide(const Pestrel::Cut& c, const Pestrel::Band& band, Span chunk) noexcept
+{
+    cut(c, band, chunk);
+}
+
+void cutBaseline(const Pestrel::Cut& c, const Pestrel::Band& band, Span chunk) noexcept
+{
+    cut(c, band, chunk);
+}
+} // namespace
+
+Pestrel::Pestrel() noexcept : cutLoop(widestBuild<CutLoop>(cutWide, cutBaseline)) {}
+
+void Pestrel::useBaselineBuild() noexcept
+{
+    cutLoop = cutBaseline;
+}
+
 void Pestrel::prepare(double sampleRate) noexcept
 {
     rate = sampleRate;
@@ -25,40 +73,27 @@ void Pestrel::prepare(double sampleRate) noexcept
 
 void Pestrel::process(const float* p, Span span) noexcept
 {
-    const GainCurve curve { p[threshold], slope, kneeWidth };
-    const float rangeDb = p[range];
-    const float listenAmount = p[listen];
+    const Cut c { { p[threshold], slope, kneeWidth }, p[range], p[listen], p[mix] * 0.01f };
     const float attackCoefficient = attackCoefficients.at(attackMs, rate);
     const float releaseCoefficient = releaseCoefficients.at(p[release], rate);
-    const float mixAmount = p[mix] * 0.01f;
     bandFilter.design(BiquadKind::bandPass, p[frequency], p[width], 0.0, rate);
 
-    const auto reductionFor = [=](float level) { return std::min(curve.reductionAt(level), rangeDb); };
-
     float level = envelope;
+    PairedSection filter = bandFilter.paired();
     for (const Span chunk : chunksOf(span))
     {
-        const auto n = static_cast<std::size_t>(chunk.frames);
-        const DryChunk dry(chunk);
-        Chunk bandL, bandR, levels;
-        followOverChunk(level, attackCoefficient, releaseCoefficient, n, levels, [&](std::size_t i) {
-            const StereoPair band = bandFilter.process(dry.left[i], dry.right[i]);
-            bandL[i] = band.left;
-            bandR[i] = band.right;
-            return stereoPeak(band.left, band.right);
-        });
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            const float cut = 1.0f - decibelsToGain(-reductionFor(levels[i]));
-            const float yL = dry.left[i] - cut * bandL[i];
-            const float yR = dry.right[i] - cut * bandR[i];
-            const float wetL = yL + (bandL[i] - yL) * listenAmount;
-            const float wetR = yR + (bandR[i] - yR) * listenAmount;
-            chunk.left[i] = mixed(dry.left[i], wetL, mixAmount);
-            chunk.right[i] = mixed(dry.right[i], wetR, mixAmount);
-        }
+        Band band(chunk);
+        followOverChunk(level, attackCoefficient, releaseCoefficient, static_cast<std::size_t>(chunk.frames),
+                        band.levels, [&](std::size_t i) {
+                            const DoublePair y = filter.step(widened(band.dry.left[i], band.dry.right[i]));
+                            band.left[i] = firstAsFloat(y);
+                            band.right[i] = secondAsFloat(y);
+                            return stereoPeak(band.left[i], band.right[i]);
+                        });
+        cutLoop(c, band, chunk);
     }
+    bandFilter.keep(filter);
     envelope = level;
-    meter.reduction = reductionFor(level);
+    meter.reduction = c.reductionFor(level);
 }
 } // namespace duzazederu::dynamics

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Chunks.h"
 #include "ControlCaches.h"
 #include "ProductFrame.h"
 #include "StereoBiquad.h"
@@ -31,12 +32,31 @@ public:
                                                     "width",     "release",   "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Pestrel's slots follow its catalog row");
 
+    // A chunk's band: the guarded input, the band-pass output and the follower's level after each frame.
+    struct Band
+    {
+        explicit Band(Span chunk) noexcept : dry(chunk) {}
+
+        DryChunk dry;
+        Chunk left;
+        Chunk right;
+        Chunk levels;
+    };
+    struct Cut;
+    using CutLoop = void (*)(const Cut&, const Band&, Span) noexcept;
+
+    Pestrel() noexcept;
+
     void prepare(double sampleRate) noexcept;
     void process(const float* p, Span span) noexcept;
 
     const Meters& meters() const noexcept { return meter; }
 
+    void useBaselineBuild() noexcept;
+
 private:
+    // The cut's loop, built for this processor.
+    CutLoop cutLoop;
     double rate = fallbackRate;
     // The band-pass and the band's level follower.
     StereoBiquad bandFilter;

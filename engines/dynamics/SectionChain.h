@@ -3,15 +3,16 @@
 #include "Chunks.h"
 #include "StereoBiquad.h"
 #include "engines/common/Biquad.h"
-#include "engines/common/StereoPair.h"
+#include "engines/common/DoublePair.h"
 
 #include <array>
 #include <cstddef>
 
 // Stereo sections in series, each designed from its request (redesigning only when the request changes) and
-// each running on the float output of the one before. A chunk of frames goes through one section after the
-// other, so that each section's states stay in registers over the chunk and the sample-to-sample loop of one
-// section is all that waits: the same operations on every sample as frame by frame, so the same output.
+// each running on the float output of the one before. A chunk goes through the sections frame by frame, all
+// sections in one step with both channels side by side, so that the feedback loops of the sections overlap
+// instead of waiting on each other; every sample sees the same operations as section by section, so the same
+// output. A section that passes its input through unchanged (at 0 dB and at rest) is left out.
 namespace duzazederu::dynamics
 {
 template <std::size_t N>
@@ -29,13 +30,28 @@ public:
 
     void process(Chunk& left, Chunk& right, std::size_t frames) noexcept
     {
-        for (StereoBiquad& section : sections)
-            for (std::size_t i = 0; i < frames; ++i)
+        std::array<PairedSection, N> running;
+        std::array<std::size_t, N> which {};
+        std::size_t count = 0;
+        for (std::size_t k = 0; k < N; ++k)
+            if (!sections[k].passesThrough())
             {
-                const StereoPair y = section.process(left[i], right[i]);
-                left[i] = y.left;
-                right[i] = y.right;
+                running[count] = sections[k].paired();
+                which[count++] = k;
             }
+        if (count == 0)
+            return;
+
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            DoublePair x = widened(left[i], right[i]);
+            for (std::size_t j = 0; j < count; ++j)
+                x = roundedToFloat(running[j].step(x));
+            left[i] = firstAsFloat(x);
+            right[i] = secondAsFloat(x);
+        }
+        for (std::size_t j = 0; j < count; ++j)
+            sections[which[j]].keep(running[j]);
     }
 
 private:

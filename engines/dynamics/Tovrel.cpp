@@ -91,7 +91,9 @@ HALVO_INLINE_INTO_EACH_BUILD void compress(const Tovrel::Detector& d, const Tovr
             const auto reductionGain = static_cast<float>(fastmath::tabled::exp2(d.reductionOctaves(level, inputPeak)));
             yL[i] = dry.left[i] * d.drive * reductionGain;
             yR[i] = dry.right[i] * d.drive * reductionGain;
-            peak = stereoPeak(yL[i], yR[i]);
+            // stereoPeak(yL, yR) exactly: rounding is monotonic and the gain positive, so the louder driven
+            // channel stays the louder one after the gain. One multiply on the loop instead of two and a max.
+            peak = driven * reductionGain;
         }
         for (std::size_t i = 0; i < n; ++i)
         {

@@ -33,8 +33,10 @@ void Yrvane::prepare(double sampleRate)
     latency = duzazederu::latencySamples(traitsOf(catalogId).latency, rate);
     const auto frames = static_cast<std::size_t>(latency) + 1;
     delayLine.assign(frames, StereoPair { 0.0f, 0.0f });
-    peaks.resize(frames);
+    peaks.reserve(frames);
+    peaksWindow = 0;
     writeIndex = 0;
+    framesWritten = 0;
     gain = 1.0f;
     lookaheadWindows.forget();
     meter = {};
@@ -59,23 +61,33 @@ void Yrvane::process(const float* p, Span span) noexcept
     const float inputGain = inputGains.at(p[input]);
     const float amount = p[mix] * 0.01f;
 
+    if (window != peaksWindow)
+        refillWindow(window);
+
+    // Frame t (counted from prepare) leaves with the loudest of frames t - latency .. t - latency + w; frame
+    // t - latency + w enters that window as frame t is written.
     const std::size_t length = delayLine.size();
+    const auto lag = static_cast<std::int64_t>(latency);
+    const auto ahead = static_cast<std::int64_t>(window);
     std::size_t written = writeIndex;
+    std::int64_t frame = framesWritten;
     float limiterGain = gain;
-    for (std::int32_t i = 0; i < span.frames; ++i)
+    for (std::int32_t i = 0; i < span.frames; ++i, ++frame)
     {
         const float l = guardInput(span.left[i]);
         const float r = guardInput(span.right[i]);
         delayLine[written] = { l, r };
-        peaks.set(written, stereoPeak(l, r));
 
         // The frame written latency frames ago.
         const std::size_t readIndex = written + 1 == length ? 0 : written + 1;
         const StereoPair delayed = delayLine[readIndex];
-        const std::size_t last = readIndex + window;
-        const float loudest = last < length
-                                  ? peaks.maximum(readIndex, last)
-                                  : std::max(peaks.maximum(readIndex, length - 1), peaks.maximum(0, last - length));
+        if (frame - lag + ahead >= 0)
+        {
+            const std::size_t entering = readIndex + window < length ? readIndex + window : readIndex + window - length;
+            peaks.push(frame - lag + ahead, stereoPeak(delayLine[entering].left, delayLine[entering].right));
+        }
+        peaks.dropBefore(frame - lag);
+        const float loudest = peaks.maximum();
 
         const float needed = std::min(ceilingGain / std::max(loudest * inputGain, 1e-20f), 1.0f);
         if (limiterGain > needed)
@@ -89,9 +101,27 @@ void Yrvane::process(const float* p, Span span) noexcept
         span.right[i] = limitTo(delayed.right + (oR - delayed.right) * amount, ceilingGain);
         written = readIndex;
     }
+    framesWritten = frame;
     gain = limiterGain;
     writeIndex = written;
     // 240 dB for a gain below 1e-12 (the level floor), otherwise -20 log10(gain) when positive.
     meter.reduction = -levelDb(limiterGain);
+}
+
+void Yrvane::refillWindow(std::size_t window) noexcept
+{
+    // The frames t - latency .. t - latency + w - 1 already written, t the next frame to write; frame t - k
+    // sits k slots behind the write position.
+    peaks.clear();
+    peaksWindow = window;
+    const std::size_t length = delayLine.size();
+    const auto lag = static_cast<std::int64_t>(latency);
+    const std::int64_t first = std::max<std::int64_t>(framesWritten - lag, 0);
+    for (std::int64_t frame = first; frame < framesWritten - lag + static_cast<std::int64_t>(window); ++frame)
+    {
+        const auto behind = static_cast<std::size_t>(framesWritten - frame);
+        const StereoPair& x = delayLine[(writeIndex + length - behind) % length];
+        peaks.push(frame, stereoPeak(x.left, x.right));
+    }
 }
 } // namespace duzazederu::dynamics

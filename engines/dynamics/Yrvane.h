@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ControlCaches.h"
-#include "PeakTree.h"
 #include "ProductFrame.h"
+#include "RunningMaximum.h"
 #include "catalog/Catalog.h"
 #include "engines/common/LastValueCache.h"
 #include "engines/common/StereoPair.h"
@@ -41,11 +41,18 @@ public:
 private:
     double rate = fallbackRate;
     std::int32_t latency = 0;
-    // The delay line of latency + 1 frames, the maximum tree over its frame peaks, and the write position
-    // (the count of frames since prepare, modulo the line length).
+    // Rebuilds the window's running maximum from the delay line for a new window w.
+    void refillWindow(std::size_t window) noexcept;
+
+    // The delay line of latency + 1 frames, the write position (the count of frames since prepare, modulo the
+    // line length) and that count.
     std::vector<StereoPair> delayLine;
-    PeakTree peaks;
     std::size_t writeIndex = 0;
+    std::int64_t framesWritten = 0;
+    // The running maximum of the frame peaks in the window ahead of the output, and the window it holds
+    // (0 when it holds none).
+    RunningMaximum peaks;
+    std::size_t peaksWindow = 0;
     float gain = 1.0f;
     DecibelGainCache ceilingGains;
     // The window w for the "lookahead" control, which depends on the latency too.

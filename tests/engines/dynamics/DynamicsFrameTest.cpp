@@ -256,17 +256,29 @@ TEST(DynamicsFrame, LoudAndSilentInputStaysFiniteAndEndsInSilence)
         EXPECT_EQ(out.right.back(), 0.0f);
     }
 }
+// A product's engine in the build this processor runs and in the baseline build, both prepared at 48 kHz.
+struct BothBuilds
+{
+    explicit BothBuilds(std::int32_t id) : chosen(id), baseline(id)
+    {
+        baseline.useBaselineBuild();
+        chosen.prepare(48000.0, 512);
+        baseline.prepare(48000.0, 512);
+    }
+
+    DynamicsEngine chosen;
+    DynamicsEngine baseline;
+};
+
 TEST(DynamicsFrame, BothBuildsOfTheFeedbackAndRmsLoopsSoundAlike)
 {
     // On a processor with fused multiply-add the engine runs the loops built for it; the baseline build must
     // give the same sound within a float's rounding, through attack, compression and release.
     for (const std::int32_t id : { 2, 4 })
     {
-        DynamicsEngine chosen(id);
-        DynamicsEngine baseline(id);
-        baseline.useBaselineBuild();
-        chosen.prepare(48000.0, 512);
-        baseline.prepare(48000.0, 512);
+        BothBuilds builds(id);
+        DynamicsEngine& chosen = builds.chosen;
+        DynamicsEngine& baseline = builds.baseline;
         const Values values = settings(id);
         double largest = 0.0;
         for (int n = 0; n < 48000; ++n)
@@ -281,6 +293,36 @@ TEST(DynamicsFrame, BothBuildsOfTheFeedbackAndRmsLoopsSoundAlike)
         }
         EXPECT_LT(largest, 1e-5) << "catalog id " << id;
         EXPECT_NEAR(chosen.gainReduction(), baseline.gainReduction(), 1e-4) << "catalog id " << id;
+    }
+}
+
+TEST(DynamicsFrame, TheWideBuildsOfTheSideBySideLoopsSoundTheSameBitForBit)
+{
+    // Loops built for four doubles to a vector as well as two take the same IEEE steps on every lane, so the
+    // baseline build must give every sample and meter exactly, through attack, reduction and release.
+    for (const std::int32_t id : { 8, 17 })
+    {
+        BothBuilds builds(id);
+        DynamicsEngine& chosen = builds.chosen;
+        DynamicsEngine& baseline = builds.baseline;
+        const Values values = settings(id);
+        // Blocks of 512 frames, so that the loops run many frames side by side.
+        Signal left = noise(24000, 5, 0.8f) + constant(0.0, 24000);
+        Signal right = noise(24000, 6, 0.3f) + constant(0.0, 24000);
+        Signal baselineLeft = left;
+        Signal baselineRight = right;
+        for (std::size_t first = 0; first < left.size(); first += 512)
+        {
+            const auto frames = static_cast<int>(std::min<std::size_t>(512, left.size() - first));
+            chosen.processBlock(&left[first], &right[first], frames, values.data());
+            baseline.processBlock(&baselineLeft[first], &baselineRight[first], frames, values.data());
+            ASSERT_EQ(chosen.gainReduction(), baseline.gainReduction()) << "catalog id " << id << ", frame " << first;
+        }
+        for (std::size_t n = 0; n < left.size(); ++n)
+        {
+            ASSERT_EQ(left[n], baselineLeft[n]) << "catalog id " << id << ", frame " << n;
+            ASSERT_EQ(right[n], baselineRight[n]) << "catalog id " << id << ", frame " << n;
+        }
     }
 }
 } // namespace

@@ -1,7 +1,7 @@
 #include "engines/dynamics/Ballistics.h"
 #include "engines/dynamics/Decibels.h"
 #include "engines/dynamics/GainComputer.h"
-#include "engines/dynamics/PeakTree.h"
+#include "engines/dynamics/RunningMaximum.h"
 #include "engines/dynamics/ThreeBandSplit.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
@@ -139,31 +140,26 @@ TEST(Ballistics, FlushedFollowersEndInExactZeroAndNeverOverflow)
     EXPECT_LT(y, std::numeric_limits<float>::max());
 }
 
-TEST(PeakTree, RunMaximaMatchAScan)
+TEST(RunningMaximum, WindowMaximaMatchAScan)
 {
-    for (const std::size_t leaves :
-         { std::size_t { 1 }, std::size_t { 2 }, std::size_t { 7 }, std::size_t { 442 }, std::size_t { 481 } })
+    // Windows from one frame to the whole reserved length, over levels with many ties (quantised) and silences.
+    for (const std::size_t window :
+         { std::size_t { 1 }, std::size_t { 2 }, std::size_t { 7 }, std::size_t { 240 }, std::size_t { 481 } })
     {
-        duzazederu::dynamics::PeakTree tree;
-        tree.resize(leaves);
-        EXPECT_GE(tree.leaves(), leaves);
-        EXPECT_LT(tree.leaves(), 2 * leaves + 1);
-        std::vector<float> values(leaves, 0.0f);
-        std::mt19937 random(static_cast<unsigned>(leaves));
-        std::uniform_real_distribution<float> level(0.0f, 2.0f);
-        std::uniform_int_distribution<std::size_t> index(0, leaves - 1);
-        for (int step = 0; step < 3000; ++step)
+        duzazederu::dynamics::RunningMaximum running;
+        running.reserve(481);
+        std::vector<float> values;
+        std::mt19937 random(static_cast<unsigned>(window));
+        std::uniform_int_distribution<int> level(-3, 8);
+        for (std::int64_t frame = 0; frame < 3000; ++frame)
         {
-            const std::size_t leaf = index(random);
-            values[leaf] = level(random);
-            tree.set(leaf, values[leaf]);
-            std::size_t first = index(random);
-            std::size_t last = index(random);
-            if (first > last)
-                std::swap(first, last);
-            const float expected = *std::max_element(values.begin() + static_cast<std::ptrdiff_t>(first),
-                                                     values.begin() + static_cast<std::ptrdiff_t>(last) + 1);
-            ASSERT_EQ(tree.maximum(first, last), expected) << leaves << " leaves, run " << first << ".." << last;
+            values.push_back(0.25f * static_cast<float>(std::max(level(random), 0)));
+            running.push(frame, values.back());
+            running.dropBefore(frame + 1 - static_cast<std::int64_t>(window));
+            const auto first =
+                static_cast<std::size_t>(std::max<std::int64_t>(frame + 1 - static_cast<std::int64_t>(window), 0));
+            const float expected = *std::max_element(values.begin() + static_cast<std::ptrdiff_t>(first), values.end());
+            ASSERT_EQ(running.maximum(), expected) << "window " << window << ", frame " << frame;
         }
     }
 }
