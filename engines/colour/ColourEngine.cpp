@@ -25,9 +25,9 @@ using FrameSink = void (*)(std::int32_t, StereoPair, StereoPair);
 template <typename Product, typename = void>
 constexpr bool processesSpans = false;
 template <typename Product>
-constexpr bool processesSpans<Product, std::void_t<decltype(std::declval<Product&>().processSpan(
-                                           std::declval<float*>(), std::declval<float*>(), std::int32_t {},
-                                           std::declval<FrameSink>()))>> = true;
+constexpr bool processesSpans<
+    Product, std::void_t<decltype(std::declval<Product&>().processSpan(
+                 std::declval<float*>(), std::declval<float*>(), std::int32_t {}, std::declval<FrameSink>()))>> = true;
 
 // Beyond this level a product's gains, filters or tape interpolation could overflow into an infinity that
 // would stay in its memories; no audio comes near it. The input guard limits finite samples to +-1e30.

@@ -29,14 +29,14 @@ public:
     // the curve, after(y) and the DC blockers; emit(i, dry, wet) takes frame i's wet frame with the frame
     // recorded the latency before as its dry frame.
     template <typename Curve, typename After, typename Emit>
-    void play(const float* left, const float* right, std::int32_t frames, float depthMilliseconds,
-              const Curve& curve, After&& after, Emit&& emit) noexcept
+    void play(const float* left, const float* right, std::int32_t frames, float depthMilliseconds, const Curve& curve,
+              After&& after, Emit&& emit) noexcept
     {
         shaping.runReplacingDry(
             left, right, frames,
             [&](StereoPair& dry) {
-                dry = transport.record(dry);
-                return transport.play(depthMilliseconds);
+            dry = transport.record(dry);
+            return transport.play(depthMilliseconds);
             },
             curve, after, emit);
     }

@@ -31,8 +31,7 @@ public:
 
     // The same with before(x), a filtered copy of the input frame x, as the curve's input.
     template <typename Before, typename Emit>
-    void processSpan(const float* left, const float* right, std::int32_t frames, Before&& before,
-                     Emit&& emit) noexcept
+    void processSpan(const float* left, const float* right, std::int32_t frames, Before&& before, Emit&& emit) noexcept
     {
         const auto toned = [this](StereoPair y) { return toneFilter.process(y, toneCoefficient); };
         shaping.run(left, right, frames, before, curve, toned, emit);

@@ -46,9 +46,9 @@ public:
         runReplacingDry(
             left, right, frames,
             [&](StereoPair& dry) {
-                const StereoPair x = dry;
-                dry = alignDry(x);
-                return before(x);
+            const StereoPair x = dry;
+            dry = alignDry(x);
+            return before(x);
             },
             curve, after, emit);
     }

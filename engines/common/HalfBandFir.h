@@ -29,18 +29,23 @@ inline double besselI0(double x) noexcept
     return sum;
 }
 
-// The 2K odd taps h[-(2K - 1)], h[-(2K - 3)] ... h[2K - 1], each scaled by `gain`.
+// The 2K odd taps h[-(2K - 1)], h[-(2K - 3)] ... h[2K - 1], each scaled by `gain` and written once for each of
+// the four lanes, so that a step reads a tap as one aligned vector.
 template <std::size_t K>
-std::array<float, 2 * K> oddTaps(double beta, double gain) noexcept
+using LaneTaps = std::array<std::array<float, 4>, 2 * K>;
+
+template <std::size_t K>
+LaneTaps<K> oddTaps(double beta, double gain) noexcept
 {
-    std::array<float, 2 * K> taps {};
+    LaneTaps<K> taps {};
     const double halfLength = 2.0 * K - 1.0;
     for (std::size_t i = 0; i < 2 * K; ++i)
     {
         const double m = 2.0 * static_cast<double>(i) - halfLength;
         const double ratio = m / halfLength;
         const double window = besselI0(beta * std::sqrt(1.0 - ratio * ratio)) / besselI0(beta);
-        taps[i] = static_cast<float>(gain * std::sin(pi * m / 2.0) / (pi * m) * window);
+        const auto tap = static_cast<float>(gain * std::sin(pi * m / 2.0) / (pi * m) * window);
+        taps[i] = { tap, tap, tap, tap };
     }
     return taps;
 }
@@ -50,18 +55,18 @@ std::array<float, 2 * K> oddTaps(double beta, double gain) noexcept
 // and in order, added, and the newest tap's product last. That order is part of the sound: it gives the same
 // float result as summing a window of interleaved frames four lanes at a time.
 template <std::size_t K>
-void oddTapSums(const float* oldest, const std::array<float, 2 * K>& taps, float (&sums)[4]) noexcept
+void oddTapSums(const float* oldest, const LaneTaps<K>& taps, float (&sums)[4]) noexcept
 {
     float even[4] = {};
     float odd[4] = {};
     for (std::size_t j = 0; j + 1 < 2 * K; j += 2)
         for (std::size_t lane = 0; lane < 4; ++lane)
-            even[lane] += oldest[2 * j + lane] * taps[j];
+            even[lane] += oldest[2 * j + lane] * taps[j][lane];
     for (std::size_t j = 1; j + 1 < 2 * K; j += 2)
         for (std::size_t lane = 0; lane < 4; ++lane)
-            odd[lane] += oldest[2 * j + lane] * taps[j];
+            odd[lane] += oldest[2 * j + lane] * taps[j][lane];
     for (std::size_t lane = 0; lane < 4; ++lane)
-        sums[lane] = even[lane] + odd[lane] + taps[2 * K - 1] * oldest[2 * (2 * K - 1) + lane];
+        sums[lane] = even[lane] + odd[lane] + taps[2 * K - 1][lane] * oldest[2 * (2 * K - 1) + lane];
 }
 
 // Doubles the rate of `count` samples x from `in`, whose 2K - 1 samples before must be there too: per x[n] the
@@ -69,7 +74,7 @@ void oddTapSums(const float* oldest, const std::array<float, 2 * K>& taps, float
 // gain stays 1. store(n, centres, halfway) takes both channels of samples n and n + 1 of each; an odd count
 // makes one sample more from in[count]. Delay: 2K samples at the doubled rate.
 template <std::size_t K, typename Store>
-void upsample(const std::array<float, 2 * K>& taps, const float* in, std::size_t count, Store&& store) noexcept
+void upsample(const LaneTaps<K>& taps, const float* in, std::size_t count, Store&& store) noexcept
 {
     for (std::size_t n = 0; n < count; n += 2)
     {
@@ -84,7 +89,7 @@ void upsample(const std::array<float, 2 * K>& taps, const float* in, std::size_t
 // which sits at their centre. store(n, out) takes both channels of outputs n and n + 1; an odd count makes one
 // output more. Delay: 2K - 1 samples at the lower rate.
 template <std::size_t K, typename Store>
-void downsample(const std::array<float, 2 * K>& taps, const float* firsts, const float* seconds, std::size_t count,
+void downsample(const LaneTaps<K>& taps, const float* firsts, const float* seconds, std::size_t count,
                 Store&& store) noexcept
 {
     for (std::size_t n = 0; n < count; n += 2)

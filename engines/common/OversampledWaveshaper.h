@@ -75,7 +75,8 @@ private:
         std::copy(frames, frames + 2 * count, input.at(0));
         // Twice the rate: sample 2n + 1 of the doubled stream is input n's centre branch and 2n + 2 its
         // interpolation; sample 0 is the last run's final interpolation.
-        halfband::upsample<baseRateK>(upTaps2x, input.at(0), count, [this](std::size_t n, const float* a, const float* b) {
+        halfband::upsample<baseRateK>(upTaps2x, input.at(0), count,
+                                      [this](std::size_t n, const float* a, const float* b) {
             float* out = doubled.at(2 * n);
             for (std::size_t lane = 0; lane < 2; ++lane)
             {
@@ -89,9 +90,9 @@ private:
         // interpolation pair m + 1's first.
         halfband::upsample<doubleRateK>(upTaps4x, doubled.at(0) - 2, 2 * count,
                                         [this](std::size_t m, const float* c, const float* d) {
-                                            std::copy(c, c + 4, quadSeconds.at(m));
-                                            std::copy(d, d + 4, quadFirsts.at(m));
-                                        });
+            std::copy(c, c + 4, quadSeconds.at(m));
+            std::copy(d, d + 4, quadFirsts.at(m));
+        });
         // The curve on the sub-samples of this run's frames: the firsts from the one carried over, so that a
         // curve changed between runs applies from a frame's first sub-sample on. Plain loops over the floats,
         // which vectorise.
@@ -102,11 +103,13 @@ private:
         // Back to twice the rate, the even outputs to one stream and the odd to another, and down again.
         halfband::downsample<doubleRateK>(downTaps4x, quadFirsts.at(0) - 2, quadSeconds.at(0), 2 * count,
                                           [this](std::size_t p, const float* out) {
-                                              std::copy(out, out + 2, downFirsts.at(p / 2));
-                                              std::copy(out + 2, out + 4, downSeconds.at(p / 2));
-                                          });
+            std::copy(out, out + 2, downFirsts.at(p / 2));
+            std::copy(out + 2, out + 4, downSeconds.at(p / 2));
+        });
         halfband::downsample<baseRateK>(downTaps2x, downFirsts.at(0), downSeconds.at(0), count,
-                                        [this](std::size_t n, const float* out) { std::copy(out, out + 4, output.data() + 2 * n); });
+                                        [this](std::size_t n, const float* out) {
+            std::copy(out, out + 4, output.data() + 2 * n);
+        });
         std::copy(output.data(), output.data() + 2 * count, frames);
 
         input.carry(count);
@@ -118,10 +121,10 @@ private:
     }
 
     // The upsamplers' taps are doubled so that the gain stays 1.
-    std::array<float, 2 * baseRateK> upTaps2x = halfband::oddTaps<baseRateK>(baseRateBeta, 2.0);
-    std::array<float, 2 * doubleRateK> upTaps4x = halfband::oddTaps<doubleRateK>(doubleRateBeta, 2.0);
-    std::array<float, 2 * doubleRateK> downTaps4x = halfband::oddTaps<doubleRateK>(doubleRateBeta, 1.0);
-    std::array<float, 2 * baseRateK> downTaps2x = halfband::oddTaps<baseRateK>(baseRateBeta, 1.0);
+    alignas(16) halfband::LaneTaps<baseRateK> upTaps2x = halfband::oddTaps<baseRateK>(baseRateBeta, 2.0);
+    alignas(16) halfband::LaneTaps<doubleRateK> upTaps4x = halfband::oddTaps<doubleRateK>(doubleRateBeta, 2.0);
+    alignas(16) halfband::LaneTaps<doubleRateK> downTaps4x = halfband::oddTaps<doubleRateK>(doubleRateBeta, 1.0);
+    alignas(16) halfband::LaneTaps<baseRateK> downTaps2x = halfband::oddTaps<baseRateK>(baseRateBeta, 1.0);
 
     // Histories: what each stage reads before the run's first sample. The doubled stream and the
     // sub-samples' firsts keep one more, the sample carried over between the two halves of a frame.
