@@ -91,8 +91,8 @@ TEST(OversampledWaveshaper, KeepsTheChannelsApart)
     }
 }
 
-// However a host splits the audio, and wherever a curve changes between spans, every sample comes out the
-// same as frame by frame: a changed curve applies from the first sub-sample of the frame it arrives with.
+// However a host splits the audio, and with a curve that changes between two spans, every sample comes out the
+// same as frame by frame.
 TEST(OversampledWaveshaper, SoundsTheSameInSpansOfAnyLength)
 {
     const std::vector<float> frameByFrame = shapedSine(1.0f, 0.5f, 1, 2.0f, 5.0f);
