@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace duzazederu
@@ -17,6 +18,16 @@ template <typename Product, typename = void>
 constexpr bool takesImpulseResponse = false;
 template <typename Product>
 constexpr bool takesImpulseResponse<Product, std::void_t<decltype(&Product::setImpulseResponse)>> = true;
+
+// A product that runs a span of frames at a time states processSpan(left, right, frames, emit) and calls
+// emit(i, dry, wet) for every frame; the others take one frame at a time.
+using FrameSink = void (*)(std::int32_t, StereoPair, StereoPair);
+template <typename Product, typename = void>
+constexpr bool processesSpans = false;
+template <typename Product>
+constexpr bool processesSpans<
+    Product, std::void_t<decltype(std::declval<Product&>().processSpan(
+                 std::declval<float*>(), std::declval<float*>(), std::int32_t {}, std::declval<FrameSink>()))>> = true;
 
 // Beyond this level a product's gains, filters or tape interpolation could overflow into an infinity that
 // would stay in its memories; no audio comes near it. The input guard limits finite samples to +-1e30.
@@ -97,13 +108,19 @@ void ColourEngine::run(Product& running, float* __restrict left, float* __restri
         left[i] = guardInput(left[i], largestInput);
         right[i] = guardInput(right[i], largestInput);
     }
-    for (std::int32_t i = 0; i < frames; ++i)
-    {
-        StereoPair dry { left[i], right[i] };
-        // A product that delays its signal replaces dry with its latency-aligned copy.
-        const StereoPair wet = running.process(dry);
+    const auto outputStage = [&](std::int32_t i, StereoPair dry, StereoPair wet) {
         left[i] = dry.left + (wet.left * gain - dry.left) * mix;
         right[i] = dry.right + (wet.right * gain - dry.right) * mix;
-    }
+    };
+    if constexpr (processesSpans<Product>)
+        running.processSpan(left, right, frames, outputStage);
+    else
+        for (std::int32_t i = 0; i < frames; ++i)
+        {
+            StereoPair dry { left[i], right[i] };
+            // A product that delays its signal replaces dry with its latency-aligned copy.
+            const StereoPair wet = running.process(dry);
+            outputStage(i, dry, wet);
+        }
 }
 } // namespace duzazederu

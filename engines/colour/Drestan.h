@@ -42,15 +42,16 @@ public:
         tilting = p[tone];
     }
 
-    // Replaces dry with its copy delayed as much as the oversampler delays the wet frame.
-    StereoPair process(StereoPair& dry) noexcept
+    // Emits each frame's wet frame with the dry frame in line with it (see WaveshapingStage::run).
+    template <typename Emit>
+    void processSpan(const float* left, const float* right, std::int32_t frames, Emit&& emit) noexcept
     {
-        const StereoPair x = dry;
-        dry = shaping.alignDry(x);
-        const StereoPair y = shaping.shape(x, curve);
-        const StereoPair t = tilt.process(y, tiltCoefficient);
-        return shaping.blockDc(
-            { y.left + (y.left - t.left) * tilting * 0.75f, y.right + (y.right - t.right) * tilting * 0.75f });
+        const auto tilted = [this](StereoPair y) {
+            const StereoPair t = tilt.process(y, tiltCoefficient);
+            return StereoPair { y.left + (y.left - t.left) * tilting * 0.75f,
+                                y.right + (y.right - t.right) * tilting * 0.75f };
+        };
+        shaping.run(left, right, frames, unchanged, curve, tilted, emit);
     }
 
 private:

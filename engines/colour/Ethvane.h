@@ -47,16 +47,17 @@ public:
         airLevel = airGain.get(p[air]) - 1.0f;
     }
 
-    // Replaces dry with its copy delayed as much as the oversampler delays the wet frame.
-    StereoPair process(StereoPair& dry) noexcept
+    // Emits each frame's wet frame with the dry frame in line with it (see WaveshapingStage::run).
+    template <typename Emit>
+    void processSpan(const float* left, const float* right, std::int32_t frames, Emit&& emit) noexcept
     {
-        const StereoPair x = dry;
-        dry = shaping.alignDry(x);
-        const StereoPair y = shaping.shape(x, curve);
-        const StereoPair b = bumpBand.process(y, bumpCoefficient);
-        const StereoPair h = airBand.process(y, airCoefficient);
-        return shaping.blockDc({ y.left + bumpLevel * b.left + airLevel * (y.left - h.left),
-                                 y.right + bumpLevel * b.right + airLevel * (y.right - h.right) });
+        const auto trimmed = [this](StereoPair y) {
+            const StereoPair b = bumpBand.process(y, bumpCoefficient);
+            const StereoPair h = airBand.process(y, airCoefficient);
+            return StereoPair { y.left + bumpLevel * b.left + airLevel * (y.left - h.left),
+                                y.right + bumpLevel * b.right + airLevel * (y.right - h.right) };
+        };
+        shaping.run(left, right, frames, unchanged, curve, trimmed, emit);
     }
 
 private:

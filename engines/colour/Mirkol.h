@@ -49,14 +49,17 @@ public:
         bandCoefficient = bandCorner.coefficient((1.0f - 0.4f * ageing) * p[bandwidth], rate);
     }
 
-    // Replaces dry with the frame the tape recorded the latency before.
-    StereoPair process(StereoPair& dry) noexcept
+    // Emits each frame's wet frame with the frame the tape recorded the latency before as its dry frame.
+    template <typename Emit>
+    void processSpan(const float* left, const float* right, std::int32_t frames, Emit&& emit) noexcept
     {
-        const StereoPair y = machine.play(dry, depth, curve);
-        const StereoPair l = band.process(y, bandCoefficient);
-        // A braced list runs in order: the left channel draws its hiss first.
-        return machine.blockDc(
-            { l.left + hissSource.next() * hiss * 0.003f, l.right + hissSource.next() * hiss * 0.003f });
+        const auto hissed = [this](StereoPair y) {
+            const StereoPair l = band.process(y, bandCoefficient);
+            // A braced list runs in order: the left channel draws its hiss first.
+            return StereoPair { l.left + hissSource.next() * hiss * 0.003f,
+                                l.right + hissSource.next() * hiss * 0.003f };
+        };
+        machine.play(left, right, frames, depth, curve, hissed, emit);
     }
 
 private:

@@ -42,12 +42,12 @@ public:
         toneStack.setGains(p[low], p[mid], p[high]);
     }
 
-    // Replaces dry with its copy delayed as much as the oversampler delays the wet frame.
-    StereoPair process(StereoPair& dry) noexcept
+    // Emits each frame's wet frame with the dry frame in line with it (see WaveshapingStage::run).
+    template <typename Emit>
+    void processSpan(const float* left, const float* right, std::int32_t frames, Emit&& emit) noexcept
     {
-        const StereoPair x = dry;
-        dry = shaping.alignDry(x);
-        return shaping.blockDc(shaping.shape(toneStack.process(x), curve));
+        shaping.run(
+            left, right, frames, [this](StereoPair x) { return toneStack.process(x); }, curve, unchanged, emit);
     }
 
 private:

@@ -45,14 +45,16 @@ public:
         dampCoefficient = dampCorner.coefficient(p[damp], rate);
     }
 
-    // Replaces dry with its copy delayed as much as the oversampler delays the wet frame.
-    StereoPair process(StereoPair& dry) noexcept
+    // Emits each frame's wet frame with the dry frame in line with it (see WaveshapingStage::run).
+    template <typename Emit>
+    void processSpan(const float* left, const float* right, std::int32_t frames, Emit&& emit) noexcept
     {
-        const StereoPair x = dry;
-        dry = shaping.alignDry(x);
-        const StereoPair l = lowBand.process(x, lowCoefficient);
-        const StereoPair y = shaping.shape({ x.left + lowBoost * l.left, x.right + lowBoost * l.right }, curve);
-        return shaping.blockDc(damping.process(y, dampCoefficient));
+        const auto boosted = [this](StereoPair x) {
+            const StereoPair l = lowBand.process(x, lowCoefficient);
+            return StereoPair { x.left + lowBoost * l.left, x.right + lowBoost * l.right };
+        };
+        const auto damped = [this](StereoPair y) { return damping.process(y, dampCoefficient); };
+        shaping.run(left, right, frames, boosted, curve, damped, emit);
     }
 
 private:

@@ -10,7 +10,8 @@
 // Transfer curves of the oversampled waveshaper, all in float. g = 10^(0.05 drive) is the drive gain;
 // dividing by sqrt(g) keeps the small-signal gain near sqrt(g) rather than g. Each curve recomputes its
 // constants (pow, sqrt, tanh of the bias) only when a parameter value changes. The per-sample maths comes
-// from fastmath's lanes and picks its cases by masks, so the waveshaper's four sub-samples vectorise.
+// from fastmath's lanes and picks its cases by masks, so the waveshaper's sub-samples vectorise; tanh is the
+// rational form, a few units in the last place from tanh at a third of the cost.
 namespace duzazederu
 {
 // The drive gain g = 10^(0.05 drive) and its compensation sqrt(g), recomputed only when the drive changes.
@@ -42,12 +43,12 @@ public:
     {
         drive.set(driveDecibels);
         offset = bias;
-        offsetLevel = biasLevel.get(bias, [](float b) { return fastmath::lanes::tanh(b); });
+        offsetLevel = biasLevel.get(bias, [](float b) { return fastmath::lanes::tanhRational(b); });
     }
 
     float operator()(float u) const noexcept
     {
-        return (fastmath::lanes::tanh(drive.gain * u + offset) - offsetLevel) / drive.root;
+        return (fastmath::lanes::tanhRational(drive.gain * u + offset) - offsetLevel) / drive.root;
     }
 
 private:
@@ -68,7 +69,10 @@ public:
         divisor = outer * drive.root;
     }
 
-    float operator()(float u) const noexcept { return fastmath::lanes::tanh(drive.gain * u * innerScale) / divisor; }
+    float operator()(float u) const noexcept
+    {
+        return fastmath::lanes::tanhRational(drive.gain * u * innerScale) / divisor;
+    }
 
 private:
     CompensatedDrive drive;
@@ -123,13 +127,15 @@ public:
     {
         drive.set(driveDecibels);
         offset = bias;
-        offsetLevel =
-            biasLevel.get(bias, [](float b) { return fastmath::lanes::tanh(3.0f * fastmath::lanes::tanh(b)); });
+        offsetLevel = biasLevel.get(
+            bias, [](float b) { return fastmath::lanes::tanhRational(3.0f * fastmath::lanes::tanhRational(b)); });
     }
 
     float operator()(float u) const noexcept
     {
-        return 0.55f * (fastmath::lanes::tanh(3.0f * fastmath::lanes::tanh(drive.gain * u + offset)) - offsetLevel);
+        return 0.55f
+               * (fastmath::lanes::tanhRational(3.0f * fastmath::lanes::tanhRational(drive.gain * u + offset))
+                  - offsetLevel);
     }
 
 private:
@@ -149,12 +155,14 @@ public:
 
     float operator()(float u) const noexcept
     {
-        using fastmath::lanes::tanh;
-        return 0.55f * tanh(1.5f * (tanh(2.0f * tanh(0.4f * drive.gain * u) + 0.08f) - 0.07982977f));
+        using fastmath::lanes::tanhRational;
+        return 0.55f
+               * tanhRational(1.5f * (tanhRational(2.0f * tanhRational(0.4f * drive.gain * u) + 0.08f) - restLevel));
     }
 
 private:
     CompensatedDrive drive;
+    float restLevel = fastmath::lanes::tanhRational(0.08f);
 };
 
 // Triangle folder: c = fold (u + offset), times symmetry when negative, folded by (2 / pi) asin(sin(pi c / 2)),

@@ -47,12 +47,15 @@ public:
         trim = trimGain.get(p[tone]) - 1.0f;
     }
 
-    // Replaces dry with the frame the tape recorded the latency before.
-    StereoPair process(StereoPair& dry) noexcept
+    // Emits each frame's wet frame with the frame the tape recorded the latency before as its dry frame.
+    template <typename Emit>
+    void processSpan(const float* left, const float* right, std::int32_t frames, Emit&& emit) noexcept
     {
-        const StereoPair y = machine.play(dry, depth, curve);
-        const StereoPair l = head.process(y, headCoefficient);
-        return machine.blockDc({ l.left + trim * (y.left - l.left), l.right + trim * (y.right - l.right) });
+        const auto trimmed = [this](StereoPair y) {
+            const StereoPair l = head.process(y, headCoefficient);
+            return StereoPair { l.left + trim * (y.left - l.left), l.right + trim * (y.right - l.right) };
+        };
+        machine.play(left, right, frames, depth, curve, trimmed, emit);
     }
 
 private:

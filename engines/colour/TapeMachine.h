@@ -25,16 +25,21 @@ public:
 
     std::int32_t latencySamples() const noexcept { return transport.latencySamples(); }
 
-    // Records the frame and replaces dry with the frame recorded the latency before; returns the playback, its
-    // read point wandering by the depth in milliseconds, through the curve.
-    template <typename Curve>
-    StereoPair play(StereoPair& dry, float depthMilliseconds, const Curve& curve) noexcept
+    // Records each input frame and plays back, the read point wandering by the depth in milliseconds, through
+    // the curve, after(y) and the DC blockers; emit(i, dry, wet) takes frame i's wet frame with the frame
+    // recorded the latency before as its dry frame.
+    template <typename Curve, typename After, typename Emit>
+    void play(const float* left, const float* right, std::int32_t frames, float depthMilliseconds, const Curve& curve,
+              After&& after, Emit&& emit) noexcept
     {
-        dry = transport.record(dry);
-        return shaping.shape(transport.play(depthMilliseconds), curve);
+        shaping.runReplacingDry(
+            left, right, frames,
+            [&](StereoPair& dry) {
+            dry = transport.record(dry);
+            return transport.play(depthMilliseconds);
+            },
+            curve, after, emit);
     }
-
-    StereoPair blockDc(StereoPair y) noexcept { return shaping.blockDc(y); }
 
 private:
     TapeTransport transport;

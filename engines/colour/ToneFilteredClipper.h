@@ -22,14 +22,19 @@ public:
 
     std::int32_t latencySamples() const noexcept { return WaveshapingStage::latency; }
 
-    // Replaces dry with its copy delayed as much as the oversampler delays the wet frame.
-    StereoPair process(StereoPair& dry) noexcept { return process(dry, dry); }
-
-    // The same with x, a filtered copy of the input, as the curve's input.
-    StereoPair process(StereoPair& dry, StereoPair x) noexcept
+    // Emits each frame's wet frame with the dry frame in line with it (see WaveshapingStage::run).
+    template <typename Emit>
+    void processSpan(const float* left, const float* right, std::int32_t frames, Emit&& emit) noexcept
     {
-        dry = shaping.alignDry(dry);
-        return shaping.blockDc(toneFilter.process(shaping.shape(x, curve), toneCoefficient));
+        processSpan(left, right, frames, unchanged, emit);
+    }
+
+    // The same with before(x), a filtered copy of the input frame x, as the curve's input.
+    template <typename Before, typename Emit>
+    void processSpan(const float* left, const float* right, std::int32_t frames, Before&& before, Emit&& emit) noexcept
+    {
+        const auto toned = [this](StereoPair y) { return toneFilter.process(y, toneCoefficient); };
+        shaping.run(left, right, frames, before, curve, toned, emit);
     }
 
 protected:

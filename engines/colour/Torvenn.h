@@ -43,8 +43,13 @@ public:
         setTone(5000.0f * p[presence] + 4500.0f);
     }
 
-    // Replaces dry with its copy delayed as much as the oversampler delays the wet frame.
-    StereoPair process(StereoPair& dry) noexcept { return ToneFilteredClipper::process(dry, toneStack.process(dry)); }
+    // Emits each frame's wet frame with the dry frame in line with it (see WaveshapingStage::run).
+    template <typename Emit>
+    void processSpan(const float* left, const float* right, std::int32_t frames, Emit&& emit) noexcept
+    {
+        ToneFilteredClipper::processSpan(
+            left, right, frames, [this](StereoPair x) { return toneStack.process(x); }, emit);
+    }
 
 private:
     ThreeBandToneStack toneStack;

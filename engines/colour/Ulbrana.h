@@ -32,12 +32,11 @@ public:
 
     void update(const float* p) noexcept { curve.set(p[fold], p[symmetry], p[offset]); }
 
-    // Replaces dry with its copy delayed as much as the oversampler delays the wet frame.
-    StereoPair process(StereoPair& dry) noexcept
+    // Emits each frame's wet frame with the dry frame in line with it (see WaveshapingStage::run).
+    template <typename Emit>
+    void processSpan(const float* left, const float* right, std::int32_t frames, Emit&& emit) noexcept
     {
-        const StereoPair x = dry;
-        dry = shaping.alignDry(x);
-        return shaping.blockDc(shaping.shape(x, curve));
+        shaping.run(left, right, frames, unchanged, curve, unchanged, emit);
     }
 
 private:

@@ -44,15 +44,16 @@ public:
         curve.set(p[drive]);
     }
 
-    // Replaces dry with its copy delayed as much as the oversampler delays the wet frame.
-    StereoPair process(StereoPair& dry) noexcept
+    // Emits each frame's wet frame with the dry frame in line with it (see WaveshapingStage::run).
+    template <typename Emit>
+    void processSpan(const float* left, const float* right, std::int32_t frames, Emit&& emit) noexcept
     {
-        const StereoPair x = dry;
-        dry = shaping.alignDry(x);
-        const StereoPair s { x.left * inputLevel, x.right * inputLevel };
-        const StereoPair l = emphasisBand.process(s, emphasisCoefficient);
-        return shaping.blockDc(
-            shaping.shape({ s.left + emphasis * (s.left - l.left), s.right + emphasis * (s.right - l.right) }, curve));
+        const auto emphasised = [this](StereoPair x) {
+            const StereoPair s { x.left * inputLevel, x.right * inputLevel };
+            const StereoPair l = emphasisBand.process(s, emphasisCoefficient);
+            return StereoPair { s.left + emphasis * (s.left - l.left), s.right + emphasis * (s.right - l.right) };
+        };
+        shaping.run(left, right, frames, emphasised, curve, unchanged, emit);
     }
 
 private:

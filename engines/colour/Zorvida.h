@@ -45,18 +45,25 @@ public:
         clockStep = std::min(hostRate, static_cast<double>(p[rate])) / hostRate;
         jitterDepth = p[jitter];
         levelsPerUnit = quantisation.get(p[bits], [](float b) { return std::pow(2.0f, std::round(b) - 1.0f); });
+        unitsPerLevel = 1.0f / levelsPerUnit;
         smoothingCoefficient = smoothingCorner.coefficient(p[filter], hostRate);
     }
 
+    // The tick's work is done on every frame and kept only on a tick: below the host's rate the clock ticks on
+    // frames that jitter makes unpredictable, where a branch would often be mispredicted. Q is a power of 2,
+    // so dividing by it and multiplying by 1 / Q give the same number.
     StereoPair process(StereoPair in) noexcept
     {
-        clockPhase += clockStep;
-        if (clockPhase >= 1.0)
-        {
-            clockPhase = clockPhase - 1.0 + static_cast<double>(jitterSource.next() * jitterDepth * 0.05f);
-            held = { std::round(in.left * levelsPerUnit) / levelsPerUnit,
-                     std::round(in.right * levelsPerUnit) / levelsPerUnit };
-        }
+        const double advanced = clockPhase + clockStep;
+        const bool tick = advanced >= 1.0;
+        colourprimitives::NoiseSource drawn = jitterSource;
+        const double wrapped = advanced - 1.0 + static_cast<double>(drawn.next() * jitterDepth * 0.05f);
+        const StereoPair sampled { std::round(in.left * levelsPerUnit) * unitsPerLevel,
+                                   std::round(in.right * levelsPerUnit) * unitsPerLevel };
+        clockPhase = tick ? wrapped : advanced;
+        jitterSource = tick ? drawn : jitterSource;
+        held.left = tick ? sampled.left : held.left;
+        held.right = tick ? sampled.right : held.right;
         return smoothing.process(held, smoothingCoefficient);
     }
 
@@ -72,6 +79,7 @@ private:
     double clockStep = 0.0;
     float jitterDepth = 0.0f;
     float levelsPerUnit = 1.0f;
+    float unitsPerLevel = 1.0f;
     float smoothingCoefficient = 0.0f;
 };
 } // namespace duzazederu

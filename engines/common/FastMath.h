@@ -285,6 +285,28 @@ inline float tanh(float x) noexcept
     return blend(belowMask(magnitude, 0.625f), detail::tanhSeries(x), detail::tanhSaturating(magnitude, x));
 }
 
+// tanh x as x P(x^2) / Q(x^2), |x| limited to 9 first (tanh 9 rounds to 1), P of degree 6 and Q of degree 3
+// fitted for a relative error of 7e-9; in float within 6 units in the last place and 3.3e-7 of tanh, exactly
+// odd and 0 at 0. One division and no exponential: a third of tanh's cost, for a waveshaper's every sub-sample.
+inline float tanhRational(float x) noexcept
+{
+    constexpr float p0 = 0.999999997582584843f;
+    constexpr float p1 = 0.130860424630232336f;
+    constexpr float p2 = 3.10617964392102566e-3f;
+    constexpr float p3 = 1.11762279062807031e-5f;
+    constexpr float p4 = -2.03060629014064052e-8f;
+    constexpr float p5 = 5.31257441153472531e-11f;
+    constexpr float p6 = -8.56718432065586268e-14f;
+    constexpr float q1 = 0.464193714762874049f;
+    constexpr float q2 = 2.45041621805422974e-2f;
+    constexpr float q3 = 2.54930476603211551e-4f;
+    const float limited = std::copysign(smaller(std::fabs(x), 9.0f), x);
+    const float t = limited * limited;
+    const float p = p0 + t * (p1 + t * (p2 + t * (p3 + t * (p4 + t * (p5 + t * p6)))));
+    const float q = 1.0f + t * (q1 + t * (q2 + t * q3));
+    return limited * p / q;
+}
+
 // atan x within 2 units in the last place: |x| is reduced to [0, tan(pi / 8)] by
 // atan x = pi / 2 + atan(-1 / x) above tan(3 pi / 8) and pi / 4 + atan((x - 1) / (x + 1)) above tan(pi / 8),
 // then an odd polynomial; the sign of x is put back.

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "MathConstants.h"
-#include "StereoPair.h"
-#include "StereoWindow.h"
 
 #include <array>
 #include <cmath>
@@ -12,7 +10,8 @@
 // and h[m] = sin(pi m / 2) / (pi m) w(m) for odd m, w the Kaiser window of shape beta. It passes up to just below
 // a quarter of its rate and stops from just above, and H(f) + H(rate / 2 - f) = 1. Run in polyphase form at the
 // lower of its two rates, the even taps cost nothing: the centre branch is a plain delay and the 2K odd taps
-// are one short FIR. Both channels run together, their samples interleaved, so the sums vectorise.
+// are one short FIR. Both channels run together, their samples interleaved (left, right, left, ...), over a
+// run of samples at a time, two samples (four lanes) per step, so the sums vectorise across time.
 namespace duzazederu
 {
 namespace halfband
@@ -30,11 +29,15 @@ inline double besselI0(double x) noexcept
     return sum;
 }
 
-// The 2K odd taps h[-(2K - 1)], h[-(2K - 3)] ... h[2K - 1], each scaled by `gain` and written twice (left, right).
+// The 2K odd taps h[-(2K - 1)], h[-(2K - 3)] ... h[2K - 1], each scaled by `gain` and written once for each of
+// the four lanes, so that a step reads a tap as one aligned vector.
 template <std::size_t K>
-std::array<float, 4 * K> oddTaps(double beta, double gain) noexcept
+using LaneTaps = std::array<std::array<float, 4>, 2 * K>;
+
+template <std::size_t K>
+LaneTaps<K> oddTaps(double beta, double gain) noexcept
 {
-    std::array<float, 4 * K> taps {};
+    LaneTaps<K> taps {};
     const double halfLength = 2.0 * K - 1.0;
     for (std::size_t i = 0; i < 2 * K; ++i)
     {
@@ -42,98 +45,62 @@ std::array<float, 4 * K> oddTaps(double beta, double gain) noexcept
         const double ratio = m / halfLength;
         const double window = besselI0(beta * std::sqrt(1.0 - ratio * ratio)) / besselI0(beta);
         const auto tap = static_cast<float>(gain * std::sin(pi * m / 2.0) / (pi * m) * window);
-        taps[2 * i] = tap;
-        taps[2 * i + 1] = tap;
+        taps[i] = { tap, tap, tap, tap };
     }
     return taps;
 }
 
-// Sum over the window of samples times taps, both interleaved; four independent partial sums, which vectorise.
-template <std::size_t count>
-StereoPair interleavedDot(const float* samples, const std::array<float, count>& taps) noexcept
+// The odd taps' sum for two samples n and n + 1 of both channels, the four lanes (left n, right n, left n + 1,
+// right n + 1), with `oldest` at sample n - (2K - 1): the taps at even and at odd places summed apart, from 0
+// and in order, added, and the newest tap's product last. That order is part of the sound: it gives the same
+// float result as summing a window of interleaved frames four lanes at a time.
+template <std::size_t K>
+void oddTapSums(const float* oldest, const LaneTaps<K>& taps, float (&sums)[4]) noexcept
 {
-    static_assert(count % 4 == 0, "whole groups of two frames");
-    float sums[4] = {};
-    for (std::size_t i = 0; i < count; i += 4)
+    float even[4] = {};
+    float odd[4] = {};
+    for (std::size_t j = 0; j + 1 < 2 * K; j += 2)
         for (std::size_t lane = 0; lane < 4; ++lane)
-            sums[lane] += samples[i + lane] * taps[i + lane];
-    return { sums[0] + sums[2], sums[1] + sums[3] };
+            even[lane] += oldest[2 * j + lane] * taps[j][lane];
+    for (std::size_t j = 1; j + 1 < 2 * K; j += 2)
+        for (std::size_t lane = 0; lane < 4; ++lane)
+            odd[lane] += oldest[2 * j + lane] * taps[j][lane];
+    for (std::size_t lane = 0; lane < 4; ++lane)
+        sums[lane] = even[lane] + odd[lane] + taps[2 * K - 1][lane] * oldest[2 * (2 * K - 1) + lane];
 }
 
-// A window read one frame on from its oldest, before the newest frame is written, holds the frames that stay plus
-// its own oldest again (its copy lies just past the run); the newest tap moves out to meet the new frame in
-// registers, and the tap under the stale frame becomes 0. Reading the window only after writing to it would make
-// the processor wait for those stores.
-template <std::size_t count>
-std::array<float, count> withoutNewestTap(std::array<float, count> taps, float& newest) noexcept
+// Doubles the rate of `count` samples x from `in`, whose 2K - 1 samples before must be there too: per x[n] the
+// centre branch x[n - K] and, half a sample later, the odd taps' interpolation, twice the odd taps so that the
+// gain stays 1. store(n, centres, halfway) takes both channels of samples n and n + 1 of each; an odd count
+// makes one sample more from in[count]. Delay: 2K samples at the doubled rate.
+template <std::size_t K, typename Store>
+void upsample(const LaneTaps<K>& taps, const float* in, std::size_t count, Store&& store) noexcept
 {
-    newest = taps[count - 1];
-    taps[count - 1] = 0.0f;
-    taps[count - 2] = 0.0f;
-    return taps;
+    for (std::size_t n = 0; n < count; n += 2)
+    {
+        float halfway[4];
+        oddTapSums<K>(in + 2 * n - 2 * (2 * K - 1), taps, halfway);
+        store(n, in + 2 * n - 2 * K, halfway);
+    }
 }
 
-// Doubles the rate: per input frame x[n], the centre branch x[n - K] and, half a frame later, the odd taps'
-// interpolation, twice the odd taps so that the gain stays 1. Delay: 2K frames at the doubled rate.
-template <std::size_t K>
-class Upsampler
+// Halves the rate of `count` pairs (first, second) from `firsts` and `seconds`, with the 2K - 1 firsts and K
+// seconds before them there too: per pair, the odd taps over the firsts plus half the second of K pairs before,
+// which sits at their centre. store(n, out) takes both channels of outputs n and n + 1; an odd count makes one
+// output more. Delay: 2K - 1 samples at the lower rate.
+template <std::size_t K, typename Store>
+void downsample(const LaneTaps<K>& taps, const float* firsts, const float* seconds, std::size_t count,
+                Store&& store) noexcept
 {
-public:
-    explicit Upsampler(double beta) noexcept : taps(withoutNewestTap(oddTaps<K>(beta, 2.0), newestTap)) {}
-
-    struct Pair
+    for (std::size_t n = 0; n < count; n += 2)
     {
-        StereoPair first;
-        StereoPair second;
-    };
-
-    // The window is read before x joins it (see withoutNewestTap).
-    Pair process(StereoPair x) noexcept
-    {
-        const StereoPair older = interleavedDot(window.run() + 2, taps);
-        const Pair out { window.frame(K), { older.left + newestTap * x.left, older.right + newestTap * x.right } };
-        window.push(x);
-        return out;
+        float out[4];
+        oddTapSums<K>(firsts + 2 * n - 2 * (2 * K - 1), taps, out);
+        const float* centre = seconds + 2 * n - 2 * K;
+        for (std::size_t lane = 0; lane < 4; ++lane)
+            out[lane] += 0.5f * centre[lane];
+        store(n, out);
     }
-
-    void reset() noexcept { window.reset(); }
-
-private:
-    float newestTap = 0.0f;
-    std::array<float, 4 * K> taps;
-    StereoWindow<2 * K> window;
-};
-
-// Halves the rate: per pair of input frames (first, second), the odd taps over the first frames plus half the
-// second frame of K pairs before, which sits at their centre. Delay: 2K - 1 frames at the input's rate.
-template <std::size_t K>
-class Downsampler
-{
-public:
-    explicit Downsampler(double beta) noexcept : taps(withoutNewestTap(oddTaps<K>(beta, 1.0), newestTap)) {}
-
-    // The windows are read before the pair joins them (see withoutNewestTap).
-    StereoPair process(StereoPair first, StereoPair second) noexcept
-    {
-        const StereoPair older = interleavedDot(firsts.run() + 2, taps);
-        const StereoPair centre = seconds.frame(1);
-        firsts.push(first);
-        seconds.push(second);
-        return { older.left + newestTap * first.left + 0.5f * centre.left,
-                 older.right + newestTap * first.right + 0.5f * centre.right };
-    }
-
-    void reset() noexcept
-    {
-        firsts.reset();
-        seconds.reset();
-    }
-
-private:
-    float newestTap = 0.0f;
-    std::array<float, 4 * K> taps;
-    StereoWindow<2 * K> firsts;
-    StereoWindow<K + 1> seconds;
-};
+}
 } // namespace halfband
 } // namespace duzazederu

@@ -26,14 +26,12 @@ Stereo renderWithoutToneStack(const Stereo& input, const Curve& curve,
     duzazederu::WaveshapingStage shaping;
     shaping.prepare(rate);
     Stereo out = silence(input.left.size());
-    for (std::size_t n = 0; n < input.left.size(); ++n)
-    {
-        const StereoPair x { input.left[n], input.right[n] };
-        const StereoPair y = shaping.blockDc(afterCurve(shaping.shape(x, curve)));
-        const StereoPair dry = shaping.alignDry(x);
-        out.left[n] = dry.left + (y.left - dry.left);
-        out.right[n] = dry.right + (y.right - dry.right);
-    }
+    shaping.run(input.left.data(), input.right.data(), static_cast<std::int32_t>(input.left.size()),
+                duzazederu::unchanged, curve, afterCurve, [&](std::int32_t i, StereoPair dry, StereoPair y) {
+                    const auto n = static_cast<std::size_t>(i);
+                    out.left[n] = dry.left + (y.left - dry.left);
+                    out.right[n] = dry.right + (y.right - dry.right);
+                });
     return out;
 }
 

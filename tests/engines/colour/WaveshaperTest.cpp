@@ -232,12 +232,14 @@ TEST(OversampledWaveshaper, AliasesAsLittleAsIdealFourTimesOversampling)
         {
             SCOPED_TRACE(curve.name + " at " + std::to_string(rate));
             OversampledWaveshaper shaper;
+            std::vector<float> stereo(2 * frames);
+            for (std::size_t n = 0; n < frames; ++n)
+                stereo[2 * n] = stereo[2 * n + 1] =
+                    static_cast<float>(amplitude * std::sin(2.0 * pi * aliasTone * n / rate));
+            shaper.process(stereo.data(), frames, curve.curve);
             std::vector<float> oversampled(frames);
             for (std::size_t n = 0; n < frames; ++n)
-            {
-                const auto x = static_cast<float>(amplitude * std::sin(2.0 * pi * aliasTone * n / rate));
-                oversampled[n] = shaper.process({ x, x }, curve.curve).left;
-            }
+                oversampled[n] = stereo[2 * n];
             std::vector<float> ideal(4 * periodFrames(rate));
             for (std::size_t n = 0; n < ideal.size(); ++n)
                 ideal[n] =

@@ -172,6 +172,8 @@ TEST(FastMathFloat, StaysWithinItsStatedErrorOverEachDomain)
           -12.0f, 12.0f, 1 },
         { "lanes::atan", [](float x) { return fastmath::lanes::atan(x); }, [](double x) { return std::atan(x); },
           -1.0e30f, 1.0e30f, 2 },
+        { "lanes::tanhRational", [](float x) { return fastmath::lanes::tanhRational(x); },
+          [](double x) { return std::tanh(x); }, -12.0f, 12.0f, 6 },
     };
     for (const FloatCase& c : cases)
         EXPECT_LE(largestUlps(c, 997), c.boundUlps) << c.name;
@@ -208,7 +210,8 @@ TEST(FastMathFloat, EdgesOfTheRanges)
     EXPECT_EQ(fastmath::lanes::atan(1.0e30f), static_cast<float>(std::atan(1.0e30)));
     EXPECT_EQ(fastmath::lanes::atan(-3.0e38f), -static_cast<float>(std::atan(3.0e38)));
 
-    // tanh saturates, infinities included; the lane version turns NaN into +-1 as well.
+    // tanh saturates, infinities included; the lane version turns NaN into +-1 as well. So does the rational
+    // form, which reaches exactly 1.
     EXPECT_EQ(fastmath::tanh(0.0f), 0.0f);
     EXPECT_EQ(fastmath::lanes::tanh(0.0f), 0.0f);
     const float infinity = std::numeric_limits<float>::infinity();
@@ -218,7 +221,10 @@ TEST(FastMathFloat, EdgesOfTheRanges)
         EXPECT_EQ(fastmath::tanh(-big), -1.0f) << big;
         EXPECT_EQ(fastmath::lanes::tanh(big), 1.0f) << big;
         EXPECT_EQ(fastmath::lanes::tanh(-big), -1.0f) << big;
+        EXPECT_EQ(fastmath::lanes::tanhRational(big), 1.0f) << big;
+        EXPECT_EQ(fastmath::lanes::tanhRational(-big), -1.0f) << big;
     }
+    EXPECT_EQ(fastmath::lanes::tanhRational(0.0f), 0.0f);
     EXPECT_EQ(std::fabs(fastmath::lanes::tanh(std::numeric_limits<float>::quiet_NaN())), 1.0f);
 }
 

@@ -16,9 +16,12 @@ inline std::vector<double> oversamplerImpulseResponse()
 {
     duzazederu::OversampledWaveshaper shaper;
     const auto identity = [](float u) { return u; };
-    std::vector<double> response(2 * static_cast<std::size_t>(duzazederu::OversampledWaveshaper::latency) + 8);
+    std::vector<float> frames(2 * (2 * static_cast<std::size_t>(duzazederu::OversampledWaveshaper::latency) + 8));
+    frames[0] = 1.0f;
+    shaper.process(frames.data(), frames.size() / 2, identity);
+    std::vector<double> response(frames.size() / 2);
     for (std::size_t n = 0; n < response.size(); ++n)
-        response[n] = shaper.process({ n == 0 ? 1.0f : 0.0f, 0.0f }, identity).left;
+        response[n] = frames[2 * n];
     return response;
 }
 

@@ -189,6 +189,8 @@ struct Golden
 // fold back, and the wet and dry signals of ids 22, 24 to 29, 52 and 54 arrive 21 frames late, as they report.
 // Varnisk (id 57) takes its operators' sines in float: its voices stay within -100 dB of full scale of the exact
 // FM graph (VarniskOperators.StayWithin100DbOfTheExactGraph), the last bits of its render changed.
+// The tanh curves of ids 21 to 25, 28, 52 and 54 use a rational tanh, within 6 units in the last place and
+// 3.3e-7 of tanh (its own test and each curve's test against its exact transfer function bound it).
 // clang-format off
 constexpr Golden golden[] = {
     { 2, 0x3e479c27bd334325ull, 0x3836eb21fae7d552ull },
@@ -210,14 +212,14 @@ constexpr Golden golden[] = {
     { 18, 0x3ad600fcebd40114ull, 0x4970d13c33d82eacull },
     { 19, 0x8f95fccb6973835full, 0x2405820dc81463eaull },
     { 20, 0x4d92db60e6746befull, 0x679c1bc6c91c70ffull },
-    { 21, 0x8e7508ce27bb7f3eull, 0xeead77755fa693baull },
-    { 22, 0xe43f2b1692d369b9ull, 0x5d472c7bcecb9080ull },
-    { 23, 0x6cc06e612391f5ecull, 0x587576455dbf0154ull },
-    { 24, 0x3bf36d3d276d8998ull, 0x6bcd6150f398d10bull },
-    { 25, 0x49a6c5facea772caull, 0xb076560c7071f8afull },
+    { 21, 0x8501c7e1622dfadaull, 0xa00567d4ebbd502full },
+    { 22, 0x0c7feca598ee77feull, 0x78adbdd1f420eb89ull },
+    { 23, 0x8d9243e2b48af610ull, 0xba4cb68545ae3fb7ull },
+    { 24, 0x7da69436197e3213ull, 0xbcaac3cd390b667cull },
+    { 25, 0x744197460d2c3350ull, 0x50559c7018f8470dull },
     { 26, 0x3eac28ba72061cf0ull, 0x5cfd8f3c88892165ull },
     { 27, 0xa93610bf8a91781eull, 0xc97861decab5cf5full },
-    { 28, 0x7d0e15b6398076abull, 0x8fb765cfb6f6861eull },
+    { 28, 0x6802f3bfce2bfdafull, 0x10612154206cd6deull },
     { 29, 0xf5345ae0d5d15559ull, 0x2a7c96a15a6c3b6dull },
     { 30, 0x79cec142b4773492ull, 0x414303444c9bc640ull },
     { 31, 0x244cd5e140b1d54dull, 0xac4a60392b1efab3ull },
@@ -241,9 +243,9 @@ constexpr Golden golden[] = {
     { 49, 0x51e98b1513499339ull, 0x98175729ddf4384bull },
     { 50, 0x57707b237b5f7c9dull, 0x2380afbcd1183f4dull },
     { 51, 0xfd54c8bb5efd0dbaull, 0xe96be4c0dafdb98cull },
-    { 52, 0x9568dbe66b7f98a8ull, 0xf0d607641c3e189cull },
+    { 52, 0x729988fc8e963f0aull, 0x12f5a74640eb6960ull },
     { 53, 0x480e5a7c31fe175aull, 0x34587c436bf080c9ull },
-    { 54, 0x9327516b0c2da895ull, 0xa5803888607b7ae7ull },
+    { 54, 0xa7e5f5f21a24752dull, 0x886c0056012e56c2ull },
     { 55, 0x43ab413541684831ull, 0x2cf24f9188db02c9ull },
     { 56, 0x1be7eee6387847e5ull, 0xf74928fe0065daddull },
     { 57, 0x8e43052bc6b84d3dull, 0xd2d92bf65f7c1f81ull },
