@@ -187,6 +187,9 @@ struct Golden
 // The colour waveshaper (ids 21 to 29, 52, 54) oversamples through linear-phase half-bands instead of linear
 // interpolation and two one-poles: the top octave stays (it lost 3 to 11 dB at 10 to 20 kHz), far fewer harmonics
 // fold back, and the wet and dry signals of ids 22, 24 to 29, 52 and 54 arrive 21 frames late, as they report.
+// Wendrask's ladder takes its tanh from a rational function in double (within 4e-7) instead of the float tanh and
+// sums its stages in an order that shortens the feedback chain: its output stays 90 dB or more below the exact
+// ladder's peak (LadderFilterTest), and its last bits changed.
 // clang-format off
 constexpr Golden golden[] = {
     { 2, 0x3e479c27bd334325ull, 0x3836eb21fae7d552ull },
@@ -206,7 +209,7 @@ constexpr Golden golden[] = {
     { 16, 0x229d1f21d0da842cull, 0x572686231c354f8bull },
     { 17, 0x2303c6f733ab1436ull, 0xcd23d88bab609751ull },
     { 18, 0x3ad600fcebd40114ull, 0x4970d13c33d82eacull },
-    { 19, 0x8f95fccb6973835full, 0x2405820dc81463eaull },
+    { 19, 0x0aa2b1295915ea0eull, 0x8097dc69f696ef6aull },
     { 20, 0x4d92db60e6746befull, 0x679c1bc6c91c70ffull },
     { 21, 0x8e7508ce27bb7f3eull, 0xeead77755fa693baull },
     { 22, 0xe43f2b1692d369b9ull, 0x5d472c7bcecb9080ull },
