@@ -196,13 +196,7 @@ TEST(Jorlex, SectionsDesignedEveryFewFramesStayNinetyDecibelsBelowThePerFrameDes
                                                          { "resonance", c.q },
                                                          { "shift", c.shift } }));
         const Signal exact = exactFormants(programme, c.vowel, c.rate, c.depth, c.q, c.shift);
-        double largest = 0.0, peak = 0.0;
-        for (std::size_t n = 0; n < exact.size(); ++n)
-        {
-            largest = std::max(largest, std::fabs(static_cast<double>(out.left[n]) - exact[n]));
-            peak = std::max(peak, std::fabs(static_cast<double>(exact[n])));
-        }
-        EXPECT_LT(decibelsOf(largest / peak), -90.0) << "largest difference " << largest << " at peak " << peak;
+        EXPECT_LT(largestDifferenceDb(out.left, exact), -90.0);
     }
 }
 

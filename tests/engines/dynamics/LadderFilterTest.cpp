@@ -177,13 +177,7 @@ TEST(Wendrask, TheQuickTanhAndRearrangedStagesStayNinetyDecibelsBelowTheExactLad
                                                            { "tracking", 0.0f },
                                                            { "output", 0.0f } }));
         const Signal exact = exactLadder(programme, c.cutoff, c.resonance, c.drive);
-        double largest = 0.0, peak = 0.0;
-        for (std::size_t n = 0; n < exact.size(); ++n)
-        {
-            largest = std::max(largest, std::fabs(static_cast<double>(out.left[n]) - exact[n]));
-            peak = std::max(peak, std::fabs(static_cast<double>(exact[n])));
-        }
-        EXPECT_LT(decibelsOf(largest / peak), -90.0) << "largest difference " << largest << " at peak " << peak;
+        EXPECT_LT(largestDifferenceDb(out.left, exact), -90.0);
     }
 }
 
