@@ -14,8 +14,7 @@ namespace duzazederu::dynamics
 // Three band-pass resonators in parallel on the dry input, weighted 1.0, 0.7 and 0.4, at the formants of a
 // vowel position pos = vowel + morph + depth sin(phase) (an LFO at "rate"): between vowels i and i + 1 the
 // centres glide in log frequency, F = exp((1 - f) ln Fi + f ln Fi+1), times 2^(shift / 12); below 0 the
-// position rests on vowel 0, above 4 on vowel 4. Q is "resonance". The sections are designed every 8 frames and
-// their coefficients interpolated linearly in between (140 dB below the output of a design every frame).
+// position rests on vowel 0, above 4 on vowel 4. Q is "resonance".
 class Jorlex
 {
 public:

@@ -170,7 +170,7 @@ Signal exactFormants(const Signal& in, float vowel, float lfoRate, float depth, 
     return out;
 }
 
-TEST(Jorlex, SectionsDesignedEveryFewFramesStayNinetyDecibelsBelowThePerFrameDesign)
+TEST(Jorlex, TheQuickDesignsStayNinetyDecibelsBelowTheExactOnes)
 {
     struct Case
     {
@@ -180,7 +180,7 @@ TEST(Jorlex, SectionsDesignedEveryFewFramesStayNinetyDecibelsBelowThePerFrameDes
         float q;
         float shift;
     };
-    // Noise, then a tone the formants glide across; the differences measured here lie 140 dB below the peak.
+    // Noise, then a tone the formants glide across, gliding fast and slowly.
     const Signal programme = noise(24000, 7u, 0.5f) + sine(0.5, 700.0, 24000);
     for (const Case c : { Case { 0.0f, 0.4f, 0.4f, 5.0f, 0.0f }, Case { 2.0f, 8.0f, 2.0f, 15.0f, 0.0f },
                           Case { 1.0f, 8.0f, 1.0f, 10.0f, 12.0f }, Case { 3.5f, 3.0f, 2.0f, 1.0f, -12.0f } })

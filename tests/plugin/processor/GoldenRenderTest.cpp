@@ -189,8 +189,7 @@ struct Golden
 // fold back, and the wet and dry signals of ids 22, 24 to 29, 52 and 54 arrive 21 frames late, as they report.
 // Wendrask's ladder takes its tanh from a rational function in double (within 4e-7) instead of the float tanh and
 // sums its stages in an order that shortens the feedback chain: its output stays 90 dB or more below the exact
-// ladder's peak (LadderFilterTest), and its last bits changed. Jorlex designs its formant sections every 8 frames
-// and interpolates their coefficients in between: 140 dB below the per-frame design (FormantFilterTest).
+// ladder's peak (LadderFilterTest), and its last bits changed.
 // clang-format off
 constexpr Golden golden[] = {
     { 2, 0x3e479c27bd334325ull, 0x3836eb21fae7d552ull },
@@ -211,7 +210,7 @@ constexpr Golden golden[] = {
     { 17, 0x2303c6f733ab1436ull, 0xcd23d88bab609751ull },
     { 18, 0x3ad600fcebd40114ull, 0x4970d13c33d82eacull },
     { 19, 0x0aa2b1295915ea0eull, 0x8097dc69f696ef6aull },
-    { 20, 0x2ef5de396e4a4ae7ull, 0xc52014d95db976acull },
+    { 20, 0x4d92db60e6746befull, 0x679c1bc6c91c70ffull },
     { 21, 0x8e7508ce27bb7f3eull, 0xeead77755fa693baull },
     { 22, 0xe43f2b1692d369b9ull, 0x5d472c7bcecb9080ull },
     { 23, 0x6cc06e612391f5ecull, 0x587576455dbf0154ull },
