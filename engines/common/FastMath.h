@@ -159,19 +159,25 @@ inline double exp2(double x) noexcept
     return detail::powerOfTwo(shifted) * detail::twoToFraction(x - n);
 }
 
-// e^x within 2e-10 (relative): n = round(x / ln 2), r = x - n ln 2 with ln 2 split in two so that n ln 2 is
-// exact, e^x = 2^n 2^(r / ln 2). Below -708 the answer is e^-708 (3e-308), which counts as zero wherever it is
-// used; above 709.8 it is +inf; NaN gives NaN.
-inline double exp(double x) noexcept
+// e^x within 2e-10 (relative) for x in [-708, 710]: n = round(x / ln 2), r = x - n ln 2 with ln 2 split in two
+// so that n ln 2 is exact, e^x = 2^n 2^(r / ln 2). Without limits, so that a loop over values known to lie in
+// that range runs several at once.
+inline double expInRange(double x) noexcept
 {
     constexpr double log2e = 1.44269504088896340736;
     constexpr double ln2High = 0.693147180369123816490; // 32 significant bits
     constexpr double ln2Low = 1.90821492927058770002e-10;
-    x = std::min(std::max(x, -708.0), 710.0);
     const double shifted = x * log2e + detail::roundingShift;
     const double n = shifted - detail::roundingShift;
     const double r = (x - n * ln2High) - n * ln2Low;
     return detail::powerOfTwo(shifted) * detail::twoToFraction(r * log2e);
+}
+
+// e^x within 2e-10 (relative), expInRange of x limited to [-708, 710]. Below -708 the answer is e^-708 (3e-308),
+// which counts as zero wherever it is used; above 709.8 it is +inf; NaN gives NaN.
+inline double exp(double x) noexcept
+{
+    return expInRange(std::min(std::max(x, -708.0), 710.0));
 }
 
 // log2 x for positive, finite, normal x (anything else gives a meaningless number): x = 2^e m with m in
@@ -359,4 +365,21 @@ inline float foldTriangle(float c) noexcept
     return blend(belowMask(1.0f, std::fabs(centred)), reflected, centred);
 }
 } // namespace lanes
+
+// scale x tanh x in double for a signal held in double and a scale >= 0, without branches or float rounding,
+// within 2e-8 scale: |x| limited to 9, where tanh is 1 - 3e-8, then x P(x^2) / Q(x^2), P and Q of degree 4
+// fitted for the smallest largest error on [0, 9], the scale taken into the numerator and the sign of x put
+// back. One division and no exponential, so that a filter whose feedback runs through several of them in a
+// row waits on as few steps as possible.
+inline double tanhRational(double x, double scale = 1.0) noexcept
+{
+    const double magnitude = std::min(std::fabs(x), 9.0);
+    const double z = magnitude * magnitude;
+    const double z2 = z * z;
+    const double p = (9.999999064451756e-1 + 1.337318822443317e-1 * z)
+                     + z2 * (3.4865697081989016e-3 + 2.0471595605891634e-5 * z) + z2 * z2 * 1.3183838826202887e-8;
+    const double q = (1.0 + 4.6706485126839065e-1 * z) + z2 * (2.5841935222450697e-2 + 3.2713639362793836e-4 * z)
+                     + z2 * z2 * 7.702518240691736e-7;
+    return std::copysign(magnitude * scale * p / q, x);
+}
 } // namespace duzazederu::fastmath

@@ -48,45 +48,57 @@ void Jorlex::process(const float* p, Span span) noexcept
 {
     const float centrePosition = p[vowel] + p[morph];
     const float lfoDepth = p[depth];
-    const double q = p[resonance];
+    // Q within the design rules' limits, once per span (the centre plays no part in them).
+    const double q = limitBiquadRequest(BiquadKind::bandPass, 0.0, p[resonance], 0.0, sampleRate).q;
     const auto shiftRatio = static_cast<float>(fastmath::exp2(static_cast<double>(p[shift]) / 12.0));
     const double phaseStep = twoPi * static_cast<double>(p[rate]) / sampleRate;
     const float gain = outputGains.at(p[output]);
+    const double designRate = sampleRate;
 
     const float mixAmount = p[mix] * 0.01f;
     double lfoPhase = phase;
-    // Over a chunk: the vowel position of every frame, then formant by formant its section's design and output.
+    // Over a chunk: each frame's vowel position and the log centres it gives, then every frame's design of each
+    // formant side by side (the designs do not depend on one another), then frame by frame the three sections.
     for (const Span chunk : chunksOf(span))
     {
         const auto n = static_cast<std::size_t>(chunk.frames);
         const DryChunk dry(chunk);
-        std::array<VowelBlend, chunkFrames> blends;
+        std::array<std::array<double, chunkFrames>, formantCount> logCentre;
         for (std::size_t i = 0; i < n; ++i)
         {
             const auto lfo = static_cast<float>(fastmath::sinTurns(lfoPhase * (1.0 / twoPi)));
-            blends[i] = blendAt(centrePosition + lfoDepth * lfo);
+            const VowelBlend blend = blendAt(centrePosition + lfoDepth * lfo);
+            const double f = blend.fraction;
+            for (std::size_t formant = 0; formant < formantCount; ++formant)
+                logCentre[formant][i] =
+                    (1.0 - f) * logCentres[blend.first][formant] + f * logCentres[blend.second][formant];
             lfoPhase += phaseStep;
             if (lfoPhase >= twoPi)
                 lfoPhase -= twoPi;
         }
-        Chunk sumL {}, sumR {};
+        // Each formant's coefficients frame by frame, in rows of their own so that the loop runs several at once.
+        std::array<std::array<double, chunkFrames>, formantCount> b0, a1, a2;
         for (std::size_t formant = 0; formant < formantCount; ++formant)
             for (std::size_t i = 0; i < n; ++i)
             {
-                const VowelBlend& blend = blends[i];
-                const double f = blend.fraction;
-                const double logCentre =
-                    (1.0 - f) * logCentres[blend.first][formant] + f * logCentres[blend.second][formant];
-                const float centre = static_cast<float>(fastmath::exp(logCentre)) * shiftRatio;
-                formants[formant].tune(centre, q, sampleRate);
-                const StereoPair band = formants[formant].process(dry.left[i], dry.right[i]);
-                sumL[i] += band.left * weights[formant];
-                sumR[i] += band.right * weights[formant];
+                const float centre = static_cast<float>(fastmath::expInRange(logCentre[formant][i])) * shiftRatio;
+                const BandPassDesign d = designBandPass(centre, q, designRate);
+                b0[formant][i] = d.b0;
+                a1[formant][i] = d.a1;
+                a2[formant][i] = d.a2;
             }
         for (std::size_t i = 0; i < n; ++i)
         {
-            chunk.left[i] = mixed(dry.left[i], sumL[i] * gain, mixAmount);
-            chunk.right[i] = mixed(dry.right[i], sumR[i] * gain, mixAmount);
+            float sumL = 0.0f, sumR = 0.0f;
+            for (std::size_t formant = 0; formant < formantCount; ++formant)
+            {
+                const StereoPair band = formants[formant].process(dry.left[i], dry.right[i],
+                                                                  { b0[formant][i], a1[formant][i], a2[formant][i] });
+                sumL += band.left * weights[formant];
+                sumR += band.right * weights[formant];
+            }
+            chunk.left[i] = mixed(dry.left[i], sumL * gain, mixAmount);
+            chunk.right[i] = mixed(dry.right[i], sumR * gain, mixAmount);
         }
     }
     phase = lfoPhase;

@@ -3,8 +3,11 @@
 #include "Ballistics.h"
 #include "Chunks.h"
 #include "engines/common/FastMath.h"
+#include "engines/common/InputGuard.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 namespace duzazederu::dynamics
 {
@@ -12,7 +15,58 @@ namespace
 {
 constexpr double smoothing = 0.65;
 constexpr int oversampling = 2;
+
+// The span frame by frame: the follower and the cutoff it moves, then both channels' two ladder steps, each
+// followed by the output smoother, and the output tail. Written out rather than through runFrames, whose
+// lambda would be built once, for the baseline processor only.
+HALVO_INLINE_INTO_EACH_BUILD void filter(const Wendrask::Controls& c, Wendrask::State& state, Span span) noexcept
+{
+    const double stepRate = oversampling * c.rate;
+    float level = state.envelope;
+    StereoLadder::Pair previous { state.previous[0], state.previous[1] };
+    StereoLadder::Pair smoothed = state.smoothed;
+    for (std::int32_t i = 0; i < span.frames; ++i)
+    {
+        const float l = guardInput(span.left[i]);
+        const float r = guardInput(span.right[i]);
+        const float peak = stereoPeak(l, r);
+        followFlushed(level, peak, attackOrRelease(peak, level, c.rise, c.fall));
+        const double fc = Wendrask::trackedCutoff(c.cutoffHz, c.trackingOctaves, level, c.rate);
+        const LadderTuning& tuning = state.tunings.get({ fc, c.resonance }, [&](const std::pair<double, float>& key) {
+            return ladderTuning(key.first, static_cast<double>(key.second), stepRate);
+        });
+        const StereoLadder::Pair x { static_cast<double>(l), static_cast<double>(r) };
+        const StereoLadder::Pair midpoint = state.ladder.step(
+            { 0.5 * (previous[0] + x[0]) * c.driveGain, 0.5 * (previous[1] + x[1]) * c.driveGain }, tuning);
+        for (std::size_t ch = 0; ch < 2; ++ch)
+            smoothed[ch] += smoothing * (midpoint[ch] - smoothed[ch]);
+        const StereoLadder::Pair current = state.ladder.step({ x[0] * c.driveGain, x[1] * c.driveGain }, tuning);
+        for (std::size_t ch = 0; ch < 2; ++ch)
+        {
+            smoothed[ch] += smoothing * (current[ch] - smoothed[ch]);
+            smoothed[ch] = flushToZero(smoothed[ch], flushThreshold1e25Double);
+        }
+        previous = x;
+        span.left[i] = mixed(l, static_cast<float>(smoothed[0] * c.compensation) * c.gain, c.mix);
+        span.right[i] = mixed(r, static_cast<float>(smoothed[1] * c.compensation) * c.gain, c.mix);
+    }
+    state.envelope = level;
+    state.previous = { static_cast<float>(previous[0]), static_cast<float>(previous[1]) };
+    state.smoothed = smoothed;
+}
+
+HALVO_FMA_BUILD void filterFused(const Wendrask::Controls& c, Wendrask::State& state, Span span) noexcept
+{
+    filter(c, state, span);
+}
+
+void filterPlain(const Wendrask::Controls& c, Wendrask::State& state, Span span) noexcept
+{
+    filter(c, state, span);
+}
 } // namespace
+
+Wendrask::Wendrask() noexcept : loops(filterFused, filterPlain) {}
 
 double Wendrask::trackedCutoff(float cutoffHz, float trackingOctaves, float level, double sampleRate) noexcept
 {
@@ -21,45 +75,24 @@ double Wendrask::trackedCutoff(float cutoffHz, float trackingOctaves, float leve
     return std::clamp(static_cast<double>(tracked), 20.0, 0.4 * sampleRate);
 }
 
-float Wendrask::Channel::frame(float x, double driveGain, const LadderTuning& tuning, double compensation) noexcept
-{
-    const double midpoint = 0.5 * (static_cast<double>(previous) + static_cast<double>(x));
-    smoothed += smoothing * (ladder.step(midpoint * driveGain, tuning) - smoothed);
-    smoothed += smoothing * (ladder.step(static_cast<double>(x) * driveGain, tuning) - smoothed);
-    smoothed = flushToZero(smoothed, flushThreshold1e25Double);
-    previous = x;
-    return static_cast<float>(smoothed * compensation);
-}
-
 void Wendrask::prepare(double sampleRate) noexcept
 {
     rate = sampleRate;
-    envelope = 0.0f;
-    channels = {};
-    tunings.forget();
+    state = {};
 }
 
 void Wendrask::process(const float* p, Span span) noexcept
 {
-    const float rise = riseCoefficients.at(p[response], rate);
-    const float fall = fallCoefficients.at(3.0f * p[response], rate);
-    const double driveGain = driveGains.at(p[drive]);
-    const float gain = outputGains.at(p[output]);
-    const float resonanceAmount = p[resonance];
-    const double compensation = 1.0 + 0.5 * static_cast<double>(resonanceAmount);
-    const double stepRate = oversampling * rate;
-
-    float level = envelope;
-    runFrames(span, p[mix] * 0.01f, [&](float l, float r) {
-        const float peak = stereoPeak(l, r);
-        followFlushed(level, peak, attackOrRelease(peak, level, rise, fall));
-        const double fc = trackedCutoff(p[cutoff], p[tracking], level, rate);
-        const LadderTuning& tuning = tunings.get({ fc, resonanceAmount }, [&](const std::pair<double, float>& key) {
-            return ladderTuning(key.first, static_cast<double>(key.second), stepRate);
-        });
-        return StereoPair { channels[0].frame(l, driveGain, tuning, compensation) * gain,
-                            channels[1].frame(r, driveGain, tuning, compensation) * gain };
-    });
-    envelope = level;
+    const Controls controls { riseCoefficients.at(p[response], rate),
+                              fallCoefficients.at(3.0f * p[response], rate),
+                              p[cutoff],
+                              p[tracking],
+                              p[resonance],
+                              driveGains.at(p[drive]),
+                              1.0 + 0.5 * static_cast<double>(p[resonance]),
+                              outputGains.at(p[output]),
+                              p[mix] * 0.01f,
+                              rate };
+    loops.chosenLoop()(controls, state, span);
 }
 } // namespace duzazederu::dynamics

@@ -2,6 +2,7 @@
 
 #include "ControlCaches.h"
 #include "Ladder.h"
+#include "LoopBuilds.h"
 #include "ProductFrame.h"
 #include "catalog/Catalog.h"
 #include "engines/common/LastValueCache.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace duzazederu::dynamics
 {
@@ -35,6 +37,8 @@ public:
                                                     "response", "output",    "mix" };
     static_assert(hasParameters(catalogId, parameterIds), "Wendrask's slots follow its catalog row");
 
+    Wendrask() noexcept;
+
     void prepare(double sampleRate) noexcept;
     void process(const float* p, Span span) noexcept;
 
@@ -43,26 +47,44 @@ public:
     // The cutoff in Hz for a setting of "cutoff" and "tracking" and a follower level.
     static double trackedCutoff(float cutoffHz, float trackingOctaves, float level, double sampleRate) noexcept;
 
-private:
-    // A channel's ladder, its previous input and its output smoother.
-    struct Channel
+    // The span's controls, read once per span.
+    struct Controls
     {
-        LadderChannel ladder;
-        float previous = 0.0f;
-        double smoothed = 0.0;
-
-        float frame(float x, double driveGain, const LadderTuning& tuning, double compensation) noexcept;
+        float rise;
+        float fall;
+        float cutoffHz;
+        float trackingOctaves;
+        float resonance;
+        double driveGain;
+        double compensation;
+        float gain;
+        float mix;
+        double rate;
     };
 
+    // What carries over from span to span: the follower, the ladder, each channel's previous input and output
+    // smoother, and the tuning at the last cutoff and resonance.
+    struct State
+    {
+        float envelope = 0.0f;
+        StereoLadder ladder;
+        std::array<float, 2> previous {};
+        std::array<double, 2> smoothed {};
+        LastValueCache<std::pair<double, float>, LadderTuning> tunings;
+    };
+
+    void useBaselineBuild() noexcept { loops.useBaseline(); }
+
+private:
+    using Loop = void (*)(const Controls&, State&, Span) noexcept;
+
     double rate = fallbackRate;
-    float envelope = 0.0f;
-    std::array<Channel, 2> channels {};
+    State state;
+    LoopBuilds<Loop> loops;
     FollowerCoefficientCache riseCoefficients;
     FollowerCoefficientCache fallCoefficients;
     DecibelGainCache driveGains;
     DecibelGainCache outputGains;
-    // The tuning at the last cutoff and resonance.
-    LastValueCache<std::pair<double, float>, LadderTuning> tunings;
     Meters silent;
 };
 } // namespace duzazederu::dynamics

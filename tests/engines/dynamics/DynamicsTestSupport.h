@@ -205,4 +205,15 @@ inline void expectTimeMs(double measured, double expected, double relative = 0.0
 {
     EXPECT_NEAR(measured, expected, expected * relative + 1.5 / sampleRate * 1000.0);
 }
+// The largest difference between a rendering and the exact one, in dB of the exact one's peak.
+inline double largestDifferenceDb(const Signal& rendered, const Signal& exact)
+{
+    double largest = 0.0, peak = 0.0;
+    for (std::size_t n = 0; n < exact.size(); ++n)
+    {
+        largest = std::max(largest, std::fabs(static_cast<double>(rendered[n]) - exact[n]));
+        peak = std::max(peak, std::fabs(static_cast<double>(exact[n])));
+    }
+    return decibelsOf(largest / peak);
+}
 } // namespace dynamicstest

@@ -125,6 +125,81 @@ TEST(Jorlex, ShiftAndMorphMoveTheFormants)
     }
 }
 
+// Jorlex exactly as its steps read: every frame's position, centres and band-pass designs (with the C library's
+// exp, cos and sin), the three sections in transposed direct form II, the weighted sum; output 0 dB, mix 100 %.
+Signal exactFormants(const Signal& in, float vowel, float lfoRate, float depth, float q, float shift)
+{
+    std::array<std::array<double, 2>, 3> z {};
+    double phase = 0.0;
+    const auto shiftRatio = static_cast<float>(std::exp2(shift / 12.0));
+    Signal out(in.size());
+    for (std::size_t n = 0; n < in.size(); ++n)
+    {
+        const float position = vowel + depth * static_cast<float>(std::sin(phase));
+        std::size_t first = 0, second = 1;
+        float fraction = 0.0f;
+        if (position > 4.0f)
+            first = second = 4;
+        else if (position >= 0.0f)
+        {
+            first = static_cast<std::size_t>(position);
+            second = std::min<std::size_t>(first + 1, 4);
+            fraction = position - static_cast<float>(first);
+        }
+        float sum = 0.0f;
+        for (std::size_t k = 0; k < 3; ++k)
+        {
+            const double f = fraction;
+            const float centre = static_cast<float>(std::exp((1.0 - f) * std::log(vowelFormants[first][k])
+                                                             + f * std::log(vowelFormants[second][k])))
+                                 * shiftRatio;
+            const double w0 = 2.0 * pi * std::min(0.45 * rate, static_cast<double>(centre)) / rate;
+            const double alpha = std::sin(w0) / (2.0 * q), a0 = 1.0 + alpha;
+            const double b0 = alpha / a0, a1 = -2.0 * std::cos(w0) / a0, a2 = (1.0 - alpha) / a0;
+            const double x = in[n];
+            const double y = b0 * x + z[k][0];
+            z[k][0] = z[k][1] - a1 * y;
+            z[k][1] = -b0 * x - a2 * y;
+            sum += static_cast<float>(y) * static_cast<float>(weights[k]);
+        }
+        out[n] = sum;
+        phase += 2.0 * pi * lfoRate / rate;
+        if (phase >= 2.0 * pi)
+            phase -= 2.0 * pi;
+    }
+    return out;
+}
+
+TEST(Jorlex, TheQuickDesignsStayNinetyDecibelsBelowTheExactOnes)
+{
+    struct Case
+    {
+        float vowel;
+        float rate;
+        float depth;
+        float q;
+        float shift;
+    };
+    // Noise, then a tone the formants glide across, gliding fast and slowly.
+    const Signal programme = noise(24000, 7u, 0.5f) + sine(0.5, 700.0, 24000);
+    for (const Case c : { Case { 0.0f, 0.4f, 0.4f, 5.0f, 0.0f }, Case { 2.0f, 8.0f, 2.0f, 15.0f, 0.0f },
+                          Case { 1.0f, 8.0f, 1.0f, 10.0f, 12.0f }, Case { 3.5f, 3.0f, 2.0f, 1.0f, -12.0f } })
+    {
+        SCOPED_TRACE("vowel " + std::to_string(c.vowel) + ", rate " + std::to_string(c.rate) + ", depth "
+                     + std::to_string(c.depth) + ", Q " + std::to_string(c.q) + ", shift " + std::to_string(c.shift));
+        DynamicsEngine engine(jorlexId);
+        engine.prepare(rate, 512);
+        const Rendered out = render(engine, programme,
+                                    settings(jorlexId, { { "vowel", c.vowel },
+                                                         { "rate", c.rate },
+                                                         { "depth", c.depth },
+                                                         { "resonance", c.q },
+                                                         { "shift", c.shift } }));
+        const Signal exact = exactFormants(programme, c.vowel, c.rate, c.depth, c.q, c.shift);
+        EXPECT_LT(largestDifferenceDb(out.left, exact), -90.0);
+    }
+}
+
 TEST(Jorlex, TheLfoSweepsTheFormantsAndRestsOnTheEndVowels)
 {
     // Depth 2 around vowel 0 at 1 Hz: the first formant glides down to vowel 2's 300 Hz at the top of the cycle

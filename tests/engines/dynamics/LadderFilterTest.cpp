@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -101,19 +102,83 @@ TEST(Wendrask, TheDoubledRateAliasesLessThanTheSameLadderAtTheSampleRate)
     const Rendered doubled = render(engine, tone, values);
 
     // The same ladder, smoother and compensation stepped once per sample.
-    duzazederu::dynamics::LadderChannel ladder;
+    duzazederu::dynamics::StereoLadder ladder;
     const auto tuning = duzazederu::dynamics::ladderTuning(cutoff, resonance, rate);
     Signal single(tone.size());
     double smoothed = 0.0;
     for (std::size_t n = 0; n < tone.size(); ++n)
     {
-        smoothed += 0.65 * (ladder.step(tone[n] * gainOf(drive), tuning) - smoothed);
+        const double u = tone[n] * gainOf(drive);
+        smoothed += 0.65 * (ladder.step({ u, u }, tuning)[0] - smoothed);
         single[n] = static_cast<float>(smoothed * (1.0 + 0.5 * resonance));
     }
     const std::size_t first = second / 2 - 9600, last = second / 2;
     const double doubledDb = 10.0 * std::log10(aliasPower(doubled.left, first, last));
     const double singleDb = 10.0 * std::log10(aliasPower(single, first, last));
     EXPECT_LT(doubledDb, singleDb - 12.0) << "alias " << doubledDb << " dB against " << singleDb << " dB";
+}
+
+// The ladder exactly as its steps read, with the C library's tanh: two steps per frame on the midpoint and the
+// current input times the drive gain, the smoother after each, the compensation; the cutoff held (no tracking).
+Signal exactLadder(const Signal& in, double cutoff, double resonance, double drive)
+{
+    const double g = std::tan(pi * cutoff / (2.0 * rate));
+    const double G = g / (1.0 + g), k = 3.95 * resonance, D = 1.0 + k * std::pow(G, 4.0);
+    std::array<double, 4> s {};
+    double previous = 0.0, smoothed = 0.0;
+    Signal out(in.size());
+    for (std::size_t n = 0; n < in.size(); ++n)
+    {
+        const double x = in[n];
+        for (const double u : { 0.5 * (previous + x) * gainOf(drive), x * gainOf(drive) })
+        {
+            const double S = (G * G * G * s[0] + G * G * s[1] + G * s[2] + s[3]) / (1.0 + g);
+            double stageInput = std::tanh((u - k * S) / D);
+            for (double& state : s)
+            {
+                const double v = G * (std::tanh(stageInput) - std::tanh(state));
+                const double y = state + v;
+                state = y + v;
+                stageInput = y;
+            }
+            smoothed += 0.65 * (stageInput - smoothed);
+        }
+        previous = x;
+        out[n] = static_cast<float>(smoothed * (1.0 + 0.5 * resonance));
+    }
+    return out;
+}
+
+TEST(Wendrask, TheQuickTanhAndRearrangedStagesStayNinetyDecibelsBelowTheExactLadder)
+{
+    struct Case
+    {
+        float cutoff;
+        float resonance;
+        float drive;
+    };
+    // Noise, a tone swelling past full scale and its ring-out: soft and hard saturation and the resonance. The
+    // differences measured here: -112 to -128 dB of the output's peak, -96 dB at 20 Hz (-123 dBFS).
+    Signal swell(24000);
+    for (std::size_t n = 0; n < swell.size(); ++n)
+        swell[n] = static_cast<float>(1.5 * n / swell.size() * std::sin(2.0 * pi * 220.0 * n / rate));
+    const Signal programme = noise(12000, 3u, 0.5f) + swell + Signal(12000, 0.0f);
+    for (const Case c : { Case { 3000.0f, 0.2f, 6.0f }, Case { 1000.0f, 0.0f, 0.0f }, Case { 200.0f, 0.9f, 12.0f },
+                          Case { 19200.0f, 1.0f, 30.0f }, Case { 20.0f, 1.0f, 30.0f }, Case { 8000.0f, 0.7f, 18.0f } })
+    {
+        SCOPED_TRACE("cutoff " + std::to_string(c.cutoff) + ", resonance " + std::to_string(c.resonance) + ", drive "
+                     + std::to_string(c.drive));
+        DynamicsEngine engine(wendraskId);
+        engine.prepare(rate, 512);
+        const Rendered out = render(engine, programme,
+                                    settings(wendraskId, { { "cutoff", c.cutoff },
+                                                           { "resonance", c.resonance },
+                                                           { "drive", c.drive },
+                                                           { "tracking", 0.0f },
+                                                           { "output", 0.0f } }));
+        const Signal exact = exactLadder(programme, c.cutoff, c.resonance, c.drive);
+        EXPECT_LT(largestDifferenceDb(out.left, exact), -90.0);
+    }
 }
 
 TEST(Wendrask, FullResonanceRingsStronglyButDiesAway)
