@@ -209,15 +209,20 @@ void Processor::feedWaveform(const float* left, int frames) noexcept
     waveformDecimation += static_cast<std::uint32_t>(frames);
 }
 
-// The displays read the latest value of each meter and nothing else through them, so plain stores do.
+// The displays read the latest value of each meter and nothing else through them, so plain stores do. The
+// reductions are asked of the engine only where the faceplate shows them (five calls through the engine's
+// interface are a fair part of a short block's fixed cost); elsewhere they stay 0.
 void Processor::publishMeters(const Peaks& peaks) noexcept
 {
     inputLevel.store(peaks.input, std::memory_order_relaxed);
     outputLevel.store(peaks.output, std::memory_order_relaxed);
-    reductionLevel.store(engine->gainReduction(), std::memory_order_relaxed);
-    for (int band = 0; band < 4; ++band)
-        bandReductionLevels[static_cast<std::size_t>(band)].store(engine->bandReduction(band),
-                                                                  std::memory_order_relaxed);
+    if (traits.meter == duzazederu::MeterKind::gainReduction
+        || traits.meter == duzazederu::MeterKind::levelAndReductionReadout)
+        reductionLevel.store(engine->gainReduction(), std::memory_order_relaxed);
+    if (traits.equaliserView)
+        for (int band = 0; band < 4; ++band)
+            bandReductionLevels[static_cast<std::size_t>(band)].store(engine->bandReduction(band),
+                                                                      std::memory_order_relaxed);
 }
 
 // Worked out afresh from the parameters' current values whenever the host asks. JUCE's VST3 wrapper asks

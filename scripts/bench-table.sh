@@ -19,7 +19,7 @@ fi
 
 results="$(mktemp)"
 trap 'rm -f "$results"' EXIT
-"$bench" --benchmark_filter='^(Processor/[0-9]+/[A-Za-z]+(/notes:[0-9]+)?$|ProcessorBlock/.*/block:(16|1024)$|PassThrough/[a-z]+/[A-Za-z]+(/block:(16|1024))?$|Engine/PassThrough/)' \
+"$bench" --benchmark_filter='^(Processor/[0-9]+/[A-Za-z]+(/notes:[0-9]+|/response:[0-9]+)?$|ProcessorBlock/.*/block:(16|1024)$|PassThrough/[a-z]+/[A-Za-z]+(/block:(16|1024))?$|Engine/PassThrough/)' \
     --benchmark_min_time=0.05 --benchmark_repetitions="$repetitions" --benchmark_format=json >"$results" 2>/dev/null
 
 python3 - "$results" <<'EOF'
@@ -38,7 +38,11 @@ frame_goals = {"Veskaro": 11, "Fandriel": 20, "Glosvar": 20, "Jendrel": 20,
                "Tovrel": 30, "Quendra": 30, "Marvisk": 30, "Zeltane": 30, "Yrvane": 13, "Pestrel": 13,
                "Zorvida": 8, "Drestan": 40, "Quilbar": 40, "Vospra": 40, "Helmiro": 40, "Tarvesk": 40,
                "Ulbrana": 40, "Aldrune": 50, "Brevisk": 50, "Corvane": 50, "Delvaro": 50, "Estrova": 50,
-               "Kolvina": 50, "Ulvenna": 18}
+               "Kolvina": 50, "Ulvenna": 18, "Dorbisk": 25, "Lumvex": 25, "Harnoda": 25, "Vintrel": 25,
+               "Pelmarq": 25, "Ozrine": 35, "Carvolt": 50, "Nirvel": 60, "Wendrask": 60, "Jorlex": 40,
+               "Ilvarno": 60, "Torvenn": 60, "Pimvaro": 60}
+# The cabinet products with the longest response they take.
+response_goals = {"Kesmira": 150}
 voice_goals = {"Tamrask": 7, "Varnisk": 15}
 block_ratio_goal = 1.3
 pass_through_goal = 4.0
@@ -76,6 +80,11 @@ for identity, product in products:
         row += f"{per_voice:>10.2f}"
         row += f"{voice_goal:>7}{met(per_voice, voice_goal):>5}" if voice_goal else f"{'-':>7}"
     print(row)
+    for name in fastest:
+        if name.startswith(f"Processor/{identity}/{product}/response:"):
+            goal = response_goals.get(product)
+            row = f"{'   ' + name.split('/')[-1]:<16}{fastest[name]:>10.2f}"
+            print(row + (f"{goal:>7}{met(fastest[name], goal):>5}" if goal else ""))
 
 print()
 print(f"{'pass-through':<28}{'ns/frame':>10}{'goal':>7}{'met':>5}{'engine':>9}{'Processor':>11}{'goal':>7}"
