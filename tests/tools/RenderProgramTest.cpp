@@ -9,7 +9,8 @@ namespace
 struct RenderProgram : ::testing::Test
 {
     RenderProgram()
-        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("halvo-program", ""))
+        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                     .getNonexistentChildFile("halvo-program-" + juce::Uuid().toString(), ""))
     {
         folder.createDirectory();
         writeWav("in.wav", 48000.0, 4800);

@@ -179,7 +179,8 @@ TEST(Render, MidiNotesSoundFromTheirSampleThroughTheTempoMap)
 struct CommandFixture : ::testing::Test
 {
     CommandFixture()
-        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("halvo-render", ""))
+        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                     .getNonexistentChildFile("halvo-render-" + juce::Uuid().toString(), ""))
     {
         folder.createDirectory();
         writeWav("in.wav", 2, 4800);

@@ -17,11 +17,13 @@ namespace halvo::testing
 {
 namespace
 {
-// A scratch folder per test, removed afterwards.
+// A scratch folder per test, removed afterwards. Its name is its own, so that a test running at the same time in
+// another process never shares it (and never sees it deleted under its feet).
 struct ScratchFolder
 {
     ScratchFolder()
-        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("halvo-test", ""))
+        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                     .getNonexistentChildFile("halvo-test-" + juce::Uuid().toString(), ""))
     {
         folder.createDirectory();
     }
