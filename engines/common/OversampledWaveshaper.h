@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HalfBandFir.h"
+#include "WideBuild.h"
 
 #include <algorithm>
 #include <array>
@@ -36,6 +37,9 @@ public:
             processRun(frames + 2 * start, std::min(runFrames, count - start), curve);
     }
 
+    // Runs the curve's baseline build even where the processor has AVX2; both give the same floats.
+    void useBaselineBuild() noexcept { wide = false; }
+
     void reset() noexcept
     {
         input.reset();
@@ -52,6 +56,33 @@ private:
     static constexpr std::size_t doubleRateK = 3;
     static constexpr double doubleRateBeta = 5.0;
     static_assert(latency == 2 * baseRateK + doubleRateK, "(4 K1 - 1) / 2 + (4 K2 - 1) / 4 + 1/2 + 1/4 frames");
+
+    struct Span
+    {
+        float* begin;
+        float* end;
+    };
+
+    // The curve on every float of two spans: plain loops, which vectorise, built for the baseline processor and
+    // for AVX2 (the curves are IEEE operations lane by lane, so both give the same floats).
+    template <typename Curve>
+    static HALVO_INLINE_INTO_BOTH_WIDTHS void shape(Span a, Span b, const Curve& curve) noexcept
+    {
+        for (float* v = a.begin; v != a.end; ++v)
+            *v = curve(*v);
+        for (float* v = b.begin; v != b.end; ++v)
+            *v = curve(*v);
+    }
+    template <typename Curve>
+    static HALVO_WIDE_BUILD void shapeWide(Span a, Span b, const Curve& curve) noexcept
+    {
+        shape(a, b, curve);
+    }
+    template <typename Curve>
+    static void shapeBaseline(Span a, Span b, const Curve& curve) noexcept
+    {
+        shape(a, b, curve);
+    }
 
     // A stream of stereo samples: `history` samples kept from the runs before, then room for a run of
     // `capacity` (one more, which a stage's second lane may fill past an odd count).
@@ -94,12 +125,13 @@ private:
             std::copy(d, d + 4, quadFirsts.at(m));
         });
         // The curve on the sub-samples of this run's frames: the firsts from the one carried over, so that a
-        // curve changed between runs applies from a frame's first sub-sample on. Plain loops over the floats,
-        // which vectorise.
-        for (float* v = quadFirsts.at(0) - 2; v != quadFirsts.at(2 * count) - 2; ++v)
-            *v = curve(*v);
-        for (float* v = quadSeconds.at(0); v != quadSeconds.at(2 * count); ++v)
-            *v = curve(*v);
+        // curve changed between runs applies from a frame's first sub-sample on.
+        const Span firsts { quadFirsts.at(0) - 2, quadFirsts.at(2 * count) - 2 };
+        const Span seconds { quadSeconds.at(0), quadSeconds.at(2 * count) };
+        if (wide)
+            shapeWide(firsts, seconds, curve);
+        else
+            shapeBaseline(firsts, seconds, curve);
         // Back to twice the rate, the even outputs to one stream and the odd to another, and down again.
         halfband::downsample<doubleRateK>(downTaps4x, quadFirsts.at(0) - 2, quadSeconds.at(0), 2 * count,
                                           [this](std::size_t p, const float* out) {
@@ -125,6 +157,8 @@ private:
     alignas(16) halfband::LaneTaps<doubleRateK> upTaps4x = halfband::oddTaps<doubleRateK>(doubleRateBeta, 2.0);
     alignas(16) halfband::LaneTaps<doubleRateK> downTaps4x = halfband::oddTaps<doubleRateK>(doubleRateBeta, 1.0);
     alignas(16) halfband::LaneTaps<baseRateK> downTaps2x = halfband::oddTaps<baseRateK>(baseRateBeta, 1.0);
+
+    bool wide = processorHasWideVectors();
 
     // Histories: what each stage reads before the run's first sample. The doubled stream and the
     // sub-samples' firsts keep one more, the sample carried over between the two halves of a frame.
