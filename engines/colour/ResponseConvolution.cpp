@@ -125,6 +125,9 @@ __attribute__((target("avx512f,avx512vl,avx2,fma"))) void ResponseConvolution::f
             {
                 Wide h;
                 std::memcpy(&h, taps + d * length + at, sizeof h);
+                // Held in a register for both channels: as an operand of each multiply-add the compiler would
+                // load it twice, and the loads, not the multiply-adds, would set the pace.
+                __asm__("" : "+v"(h));
                 sumLeft[d][c] += h * l;
                 sumRight[d][c] += h * r;
             }
