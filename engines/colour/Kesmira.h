@@ -5,6 +5,8 @@
 #include "ResponseConvolution.h"
 #include "catalog/Catalog.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -42,16 +44,37 @@ public:
         roomLevel = p[room];
     }
 
-    StereoPair process(StereoPair x) noexcept
+    StereoPair process(StereoPair x) noexcept { return afterConvolution(convolution.process(x)); }
+
+    // The same over a span: emit(i, dry, wet) takes frame i; the convolution runs a run of frames at a time,
+    // which it sums several together, and every frame of a run is read before the first is emitted.
+    template <typename Emit>
+    void processSpan(const float* left, const float* right, std::int32_t frames, Emit&& emit) noexcept
     {
-        const StereoPair v = convolution.process(x);
+        for (std::int32_t start = 0; start < frames; start += runFrames)
+        {
+            const std::int32_t count = std::min(runFrames, frames - start);
+            convolution.process(left + start, right + start, convolved.data(), static_cast<std::size_t>(count));
+            for (std::int32_t i = 0; i < count; ++i)
+            {
+                const StereoPair dry { left[start + i], right[start + i] };
+                emit(start + i, dry, afterConvolution(convolved[static_cast<std::size_t>(i)]));
+            }
+        }
+    }
+
+private:
+    static constexpr std::int32_t runFrames = 64;
+
+    StereoPair afterConvolution(StereoPair v) noexcept
+    {
         const StereoPair l = lowCut.process(v, lowCoefficient);
         const StereoPair z = highCut.process({ v.left - l.left, v.right - l.right }, highCoefficient);
         return reflections.process(z, roomLevel);
     }
 
-private:
     ResponseConvolution convolution;
+    std::array<StereoPair, runFrames> convolved {};
     colourprimitives::StereoOnePole lowCut;
     colourprimitives::StereoOnePole highCut;
     colourprimitives::ParameterCorner lowCorner;

@@ -64,8 +64,8 @@ std::vector<float> crossfadedTaps(const std::vector<float>& from, const std::vec
 }
 
 // The history reaches past its two copies by one block and a group, so that a read rounded down to a whole
-// group and running a whole number of blocks stays inside; what lies beyond the copies is never written and
-// only meets zero taps.
+// group and running a whole number of blocks stays inside; what lies beyond the copies (written only by four
+// frames that run past their end) only meets zero taps.
 constexpr std::size_t historyLength = 2 * ResponseConvolution::longest + block + laneCount;
 } // namespace
 
@@ -81,8 +81,77 @@ HALVO_FMA_BUILD StereoPair ResponseConvolution::dotProductFused(const float* tap
     return multiplyAndSum(taps, left, right, length);
 }
 
+// Four frames one after another through the dot product of this processor's build.
+void ResponseConvolution::fourDotProductsOneByOne(const float* taps, const float* left, const float* right,
+                                                  std::size_t length, StereoPair (&sums)[4]) noexcept
+{
+    const DotProduct one = fastmath::processorHasFusedMultiplyAdd() ? dotProductFused : dotProductBaseline;
+    for (std::size_t d = 0; d < 4; ++d)
+        sums[d] = one(taps + d * length, left, right, length);
+}
+
+bool ResponseConvolution::processorRunsWideBuild() noexcept
+{
+#if HALVO_HAS_FMA_BUILD
+    __builtin_cpu_init();
+    return fastmath::processorHasFusedMultiplyAdd() && __builtin_cpu_supports("avx512f")
+           && __builtin_cpu_supports("avx512vl");
+#else
+    return false;
+#endif
+}
+
+#if HALVO_HAS_FMA_BUILD
+// With sixteen lanes to a register, lane m of chain k holds what lane m % 8 of chain 2 k + m / 8 holds in the
+// eight-lane build: the same multiply-adds in the same order, so each frame's sum is the same float. Four frames
+// together read each history vector once and keep sixteen sums in flight.
+__attribute__((target("avx512f,avx512vl,avx2,fma"))) void ResponseConvolution::fourDotProductsWide(
+    const float* taps, const float* left, const float* right, std::size_t length, StereoPair (&sums)[4]) noexcept
+{
+    typedef float Wide __attribute__((vector_size(64)));
+    constexpr std::size_t wideLanes = 16;
+    constexpr std::size_t wideChains = block / wideLanes;
+    Wide sumLeft[4][wideChains] = {};
+    Wide sumRight[4][wideChains] = {};
+    for (std::size_t i = 0; i < length; i += block)
+        for (std::size_t c = 0; c < wideChains; ++c)
+        {
+            const std::size_t at = i + c * wideLanes;
+            Wide l;
+            Wide r;
+            std::memcpy(&l, left + at, sizeof l);
+            std::memcpy(&r, right + at, sizeof r);
+            for (std::size_t d = 0; d < 4; ++d)
+            {
+                Wide h;
+                std::memcpy(&h, taps + d * length + at, sizeof h);
+                // Held in a register for both channels: as an operand of each multiply-add the compiler would
+                // load it twice, and the loads, not the multiply-adds, would set the pace.
+                __asm__("" : "+v"(h));
+                sumLeft[d][c] += h * l;
+                sumRight[d][c] += h * r;
+            }
+        }
+    for (std::size_t d = 0; d < 4; ++d)
+    {
+        Lanes narrowLeft[chains];
+        Lanes narrowRight[chains];
+        std::memcpy(narrowLeft, sumLeft[d], sizeof narrowLeft);
+        std::memcpy(narrowRight, sumRight[d], sizeof narrowRight);
+        sums[d] = { total(narrowLeft), total(narrowRight) };
+    }
+}
+#else
+void ResponseConvolution::fourDotProductsWide(const float* taps, const float* left, const float* right,
+                                              std::size_t length, StereoPair (&sums)[4]) noexcept
+{
+    fourDotProductsOneByOne(taps, left, right, length, sums);
+}
+#endif
+
 ResponseConvolution::ResponseConvolution() noexcept
-    : dotProduct(fastmath::processorHasFusedMultiplyAdd() ? dotProductFused : dotProductBaseline)
+    : dotProduct(fastmath::processorHasFusedMultiplyAdd() ? dotProductFused : dotProductBaseline),
+      fourDotProducts(processorRunsWideBuild() ? fourDotProductsWide : fourDotProductsOneByOne)
 {
 }
 
@@ -146,6 +215,54 @@ StereoPair ResponseConvolution::process(StereoPair x) noexcept
             v = { from.left + (v.left - from.left) * w, from.right + (v.right - from.right) * w };
         }
     }
+    store(x);
+    return v;
+}
+
+// Four frames go through together where the sum of the first starts at a group's first or fifth lane, so that
+// the four read their history from the same group, against the copies of the response shifted by s to s + 3.
+// The crossfade and the frames around the four go one at a time.
+void ResponseConvolution::process(const float* inLeft, const float* inRight, StereoPair* out,
+                                  std::size_t count) noexcept
+{
+    std::size_t i = 0;
+    while (i < count)
+    {
+        const std::size_t first = newest + longest + 1 - playing.responseLength;
+        if (fading || first % 4 != 0 || count - i < 4)
+        {
+            out[i] = process({ inLeft[i], inRight[i] });
+            ++i;
+            continue;
+        }
+        fresh = false;
+        // Frame d's inputs end at its own slot in the second copy, or past it where the four run beyond, so the
+        // later frames find the earlier ones there; the first copy, whose slots still hold the oldest inputs
+        // the first frames need, takes them only once all four sums are done.
+        float* l = floatsOf(left);
+        float* r = floatsOf(right);
+        for (std::size_t d = 0; d < 4; ++d)
+        {
+            l[newest + longest + d] = inLeft[i + d];
+            r[newest + longest + d] = inRight[i + d];
+        }
+        const std::size_t shift = first % laneCount;
+        const std::size_t start = first - shift;
+        StereoPair older[4];
+        fourDotProducts(floatsOf(playing.groups) + shift * playing.length, floatsOf(left) + start,
+                        floatsOf(right) + start, playing.length, older);
+        for (std::size_t d = 0; d < 4; ++d)
+            out[i + d] = { older[d].left + playing.newest * inLeft[i + d],
+                           older[d].right + playing.newest * inRight[i + d] };
+        for (std::size_t d = 0; d < 4; ++d)
+            store({ inLeft[i + d], inRight[i + d] });
+        i += 4;
+    }
+}
+
+// x goes to both copies as the newest input.
+void ResponseConvolution::store(StereoPair x) noexcept
+{
     float* l = floatsOf(left);
     float* r = floatsOf(right);
     l[newest] = x.left;
@@ -153,7 +270,6 @@ StereoPair ResponseConvolution::process(StereoPair x) noexcept
     r[newest] = x.right;
     r[newest + longest] = x.right;
     newest = (newest + 1) & (longest - 1);
-    return v;
 }
 
 float ResponseConvolution::fadeWeight() const noexcept

@@ -33,6 +33,8 @@ public:
     const std::vector<float>& response() const noexcept { return kept; }
 
     StereoPair process(StereoPair x) noexcept;
+    // The same for `count` frames of left and right into out, frame by frame the same floats.
+    void process(const float* inLeft, const float* inRight, StereoPair* out, std::size_t count) noexcept;
 
     // The sum of taps[i] x[i] over i < length, a multiple of 32, for each channel: built for the baseline
     // processor and for AVX2 with fused multiply-add, which round within a float's last places of each other.
@@ -42,6 +44,16 @@ public:
                                          std::size_t length) noexcept;
     static StereoPair dotProductFused(const float* taps, const float* left, const float* right,
                                       std::size_t length) noexcept;
+    // The sums of four frames in a row: frame d takes the taps `length` floats after frame d - 1's, all four the
+    // same history, each the float the dot product above gives. The wide build runs where the processor has
+    // AVX-512 as well as fused multiply-add; elsewhere it is the one-by-one build.
+    using FourDotProducts = void (*)(const float* taps, const float* left, const float* right, std::size_t length,
+                                     StereoPair (&sums)[4]) noexcept;
+    static void fourDotProductsOneByOne(const float* taps, const float* left, const float* right, std::size_t length,
+                                        StereoPair (&sums)[4]) noexcept;
+    static bool processorRunsWideBuild() noexcept;
+    static void fourDotProductsWide(const float* taps, const float* left, const float* right, std::size_t length,
+                                    StereoPair (&sums)[4]) noexcept;
 
 private:
     // Eight floats on a 32-byte boundary: the unit the histories and the shifted responses are stored in.
@@ -69,10 +81,13 @@ private:
     static Taps shiftedTaps(const std::vector<float>& reversed);
 
     StereoPair convolve(const Taps& taps, StereoPair x) const noexcept;
+    // Writes x into the histories as the newest input.
+    void store(StereoPair x) noexcept;
     // The share of the incoming response in the crossfade, 0 to 1.
     float fadeWeight() const noexcept;
 
     DotProduct dotProduct;
+    FourDotProducts fourDotProducts;
     std::vector<float> kept;
     // The response back to front, playing and, during a crossfade, leaving.
     std::vector<float> reversed;

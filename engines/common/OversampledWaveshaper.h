@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HalfBandFir.h"
+#include "WideBuild.h"
 
 #include <algorithm>
 #include <array>
@@ -25,8 +26,10 @@ class OversampledWaveshaper
 public:
     static constexpr int factor = 4;
     static constexpr std::int32_t latency = 21;
-    // Frames per run through the stages; longer spans go through in runs of this length.
+    // Frames per run through the stages; longer spans go through in runs of this length. A whole number of the
+    // half-bands' steps, so that no stage writes past a stream's room.
     static constexpr std::size_t runFrames = 64;
+    static_assert(runFrames % 4 == 0, "the half-bands take four samples a step");
 
     // Shapes `count` frames in place, stereo interleaved (left, right, left, ...).
     template <typename Curve>
@@ -35,6 +38,9 @@ public:
         for (std::size_t start = 0; start < count; start += runFrames)
             processRun(frames + 2 * start, std::min(runFrames, count - start), curve);
     }
+
+    // Runs the baseline build even where the processor has AVX2; both give the same floats.
+    void useBaselineBuild() noexcept { wide = false; }
 
     void reset() noexcept
     {
@@ -54,7 +60,8 @@ private:
     static_assert(latency == 2 * baseRateK + doubleRateK, "(4 K1 - 1) / 2 + (4 K2 - 1) / 4 + 1/2 + 1/4 frames");
 
     // A stream of stereo samples: `history` samples kept from the runs before, then room for a run of
-    // `capacity` (one more, which a stage's second lane may fill past an odd count).
+    // `capacity` and one more. A stage's last step may fill up to three samples past a short run's end, never
+    // past a full run's, which is a whole number of steps.
     template <std::size_t history, std::size_t capacity>
     struct Stream
     {
@@ -73,6 +80,49 @@ private:
     void processRun(float* frames, std::size_t count, const Curve& curve) noexcept
     {
         std::copy(frames, frames + 2 * count, input.at(0));
+        if (wide)
+        {
+            upWide(count);
+            shapeWide(count, curve);
+            downWide(count);
+        }
+        else
+        {
+            upBaseline(count);
+            shapeBaseline(count, curve);
+            downBaseline(count);
+        }
+        std::copy(output.data(), output.data() + 2 * count, frames);
+
+        input.carry(count);
+        doubled.carry(2 * count);
+        quadFirsts.carry(2 * count);
+        quadSeconds.carry(2 * count);
+        downFirsts.carry(count);
+        downSeconds.carry(count);
+    }
+
+    // Each stage of a run is built for the baseline processor and for AVX2: the half-bands' sums and the curves
+    // are IEEE operations lane by lane with no fused multiply-add, so both builds give the same floats. The
+    // curve's loops are a function of their own, small enough that the curve's maths is inlined into them.
+    HALVO_WIDE_BUILD void upWide(std::size_t count) noexcept { up(count); }
+    void upBaseline(std::size_t count) noexcept { up(count); }
+    template <typename Curve>
+    HALVO_WIDE_BUILD void shapeWide(std::size_t count, const Curve& curve) noexcept
+    {
+        shape(count, curve);
+    }
+    template <typename Curve>
+    void shapeBaseline(std::size_t count, const Curve& curve) noexcept
+    {
+        shape(count, curve);
+    }
+    HALVO_WIDE_BUILD void downWide(std::size_t count) noexcept { down(count); }
+    void downBaseline(std::size_t count) noexcept { down(count); }
+
+    // From the input run to four times the rate.
+    HALVO_INLINE_INTO_BOTH_WIDTHS void up(std::size_t count) noexcept
+    {
         // Twice the rate: sample 2n + 1 of the doubled stream is input n's centre branch and 2n + 2 its
         // interpolation; sample 0 is the last run's final interpolation.
         halfband::upsample<baseRateK>(upTaps2x, input.at(0), count,
@@ -93,14 +143,24 @@ private:
             std::copy(c, c + 4, quadSeconds.at(m));
             std::copy(d, d + 4, quadFirsts.at(m));
         });
-        // The curve on the sub-samples of this run's frames: the firsts from the one carried over, so that a
-        // curve changed between runs applies from a frame's first sub-sample on. Plain loops over the floats,
-        // which vectorise.
+    }
+
+    // The curve on the sub-samples of this run's frames: the firsts from the one carried over, so that a curve
+    // changed between runs applies from a frame's first sub-sample on. Plain loops over the floats, which
+    // vectorise.
+    template <typename Curve>
+    HALVO_INLINE_INTO_BOTH_WIDTHS void shape(std::size_t count, const Curve& curve) noexcept
+    {
         for (float* v = quadFirsts.at(0) - 2; v != quadFirsts.at(2 * count) - 2; ++v)
             *v = curve(*v);
         for (float* v = quadSeconds.at(0); v != quadSeconds.at(2 * count); ++v)
             *v = curve(*v);
-        // Back to twice the rate, the even outputs to one stream and the odd to another, and down again.
+    }
+
+    // Back to twice the rate, the even outputs to one stream and the odd to another, and down again to the
+    // output run.
+    HALVO_INLINE_INTO_BOTH_WIDTHS void down(std::size_t count) noexcept
+    {
         halfband::downsample<doubleRateK>(downTaps4x, quadFirsts.at(0) - 2, quadSeconds.at(0), 2 * count,
                                           [this](std::size_t p, const float* out) {
             std::copy(out, out + 2, downFirsts.at(p / 2));
@@ -110,21 +170,15 @@ private:
                                         [this](std::size_t n, const float* out) {
             std::copy(out, out + 4, output.data() + 2 * n);
         });
-        std::copy(output.data(), output.data() + 2 * count, frames);
-
-        input.carry(count);
-        doubled.carry(2 * count);
-        quadFirsts.carry(2 * count);
-        quadSeconds.carry(2 * count);
-        downFirsts.carry(count);
-        downSeconds.carry(count);
     }
 
     // The upsamplers' taps are doubled so that the gain stays 1.
-    alignas(16) halfband::LaneTaps<baseRateK> upTaps2x = halfband::oddTaps<baseRateK>(baseRateBeta, 2.0);
-    alignas(16) halfband::LaneTaps<doubleRateK> upTaps4x = halfband::oddTaps<doubleRateK>(doubleRateBeta, 2.0);
-    alignas(16) halfband::LaneTaps<doubleRateK> downTaps4x = halfband::oddTaps<doubleRateK>(doubleRateBeta, 1.0);
-    alignas(16) halfband::LaneTaps<baseRateK> downTaps2x = halfband::oddTaps<baseRateK>(baseRateBeta, 1.0);
+    alignas(32) halfband::LaneTaps<baseRateK> upTaps2x = halfband::oddTaps<baseRateK>(baseRateBeta, 2.0);
+    alignas(32) halfband::LaneTaps<doubleRateK> upTaps4x = halfband::oddTaps<doubleRateK>(doubleRateBeta, 2.0);
+    alignas(32) halfband::LaneTaps<doubleRateK> downTaps4x = halfband::oddTaps<doubleRateK>(doubleRateBeta, 1.0);
+    alignas(32) halfband::LaneTaps<baseRateK> downTaps2x = halfband::oddTaps<baseRateK>(baseRateBeta, 1.0);
+
+    bool wide = processorHasWideVectors();
 
     // Histories: what each stage reads before the run's first sample. The doubled stream and the
     // sub-samples' firsts keep one more, the sample carried over between the two halves of a frame.

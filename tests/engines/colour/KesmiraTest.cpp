@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -146,6 +147,69 @@ TEST(KesmiraResponse, BothBuildsOfTheDotProductAgreeWithTheSum)
         const duzazederu::StereoPair sum = build(taps.data(), left.data(), right.data(), taps.size());
         EXPECT_NEAR(sum.left, expectedLeft, 1.0e-6 * scale);
         EXPECT_NEAR(sum.right, expectedRight, 1.0e-6 * scale);
+    }
+}
+
+// Frames summed four together give each frame the float the one-frame sum gives, in every build this
+// processor runs.
+TEST(KesmiraResponse, FourFramesTogetherSumAsOneAtATime)
+{
+    using duzazederu::ResponseConvolution;
+    const std::size_t length = 2080;
+    const std::vector<float> taps = randomResponse(4 * length, 10);
+    const std::vector<float> left = randomResponse(length, 11);
+    const std::vector<float> right = randomResponse(length, 12);
+    std::vector<ResponseConvolution::FourDotProducts> builds { ResponseConvolution::fourDotProductsOneByOne };
+    if (ResponseConvolution::processorRunsWideBuild())
+        builds.push_back(ResponseConvolution::fourDotProductsWide);
+    const ResponseConvolution::DotProduct one = duzazederu::fastmath::processorHasFusedMultiplyAdd()
+                                                    ? ResponseConvolution::dotProductFused
+                                                    : ResponseConvolution::dotProductBaseline;
+    for (const auto build : builds)
+    {
+        duzazederu::StereoPair sums[4];
+        build(taps.data(), left.data(), right.data(), length, sums);
+        for (std::size_t d = 0; d < 4; ++d)
+        {
+            const duzazederu::StereoPair expected = one(taps.data() + d * length, left.data(), right.data(), length);
+            EXPECT_EQ(sums[d].left, expected.left) << "frame " << d;
+            EXPECT_EQ(sums[d].right, expected.right) << "frame " << d;
+        }
+    }
+}
+
+// However the host splits the audio into blocks, and across a change of response, the output is the same.
+TEST(KesmiraResponse, TheOutputDoesNotDependOnTheBlockSizes)
+{
+    const std::vector<float> first = randomResponse(2048, 13);
+    const std::vector<float> second = randomResponse(1500, 14);
+    const Stereo input = noise(12000, 1.0f, 15);
+    const std::size_t change = 6001;
+    const auto renderInBlocks = [&](std::vector<std::size_t> sizes) {
+        ColourEngine engine(kesmira);
+        engine.prepare(48000.0, 512);
+        engine.setImpulseResponse(first.data(), first.size());
+        Stereo out = input;
+        std::size_t at = 0;
+        for (std::size_t b = 0; at < out.left.size(); ++b)
+        {
+            if (at == change)
+                engine.setImpulseResponse(second.data(), second.size());
+            const std::size_t size = std::min(
+                { sizes[b % sizes.size()], out.left.size() - at, at < change ? change - at : out.left.size() });
+            engine.processBlock(out.left.data() + at, out.right.data() + at, static_cast<std::int32_t>(size),
+                                openCabinet().data());
+            at += size;
+        }
+        return out;
+    };
+    const Stereo whole = renderInBlocks({ 512 });
+    for (const auto& sizes : std::vector<std::vector<std::size_t>> { { 1 }, { 3, 7, 2 }, { 5, 64, 130 } })
+    {
+        SCOPED_TRACE(testing::Message() << "blocks from " << sizes.size() << " sizes, the first " << sizes[0]);
+        const Stereo split = renderInBlocks(sizes);
+        EXPECT_EQ(split.left, whole.left);
+        EXPECT_EQ(split.right, whole.right);
     }
 }
 

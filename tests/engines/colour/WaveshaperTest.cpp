@@ -32,19 +32,32 @@ enum class Symmetry
     softerAbove, // curve(u) + curve(-u) < 0: the positive half is the smaller one
 };
 
+// A curve held by value: called on one sample, or run through an oversampler as its own type, so that the
+// oversampler's loops over it take several samples at once as they do in the products.
+struct HeldCurve
+{
+    std::function<float(float)> at;
+    std::function<void(OversampledWaveshaper&, std::vector<float>&)> shapeThrough;
+
+    float operator()(float u) const { return at(u); }
+};
+
 // Each product's curve at the settings named, with its transfer function in double.
 struct CurveCase
 {
     std::string name;
-    std::function<float(float)> curve;
+    HeldCurve curve;
     std::function<double(double)> transfer;
     Symmetry symmetry;
 };
 
 template <typename Curve>
-std::function<float(float)> hold(Curve curve)
+HeldCurve hold(Curve curve)
 {
-    return [curve](float u) { return curve(u); };
+    return { [curve](float u) { return curve(u); },
+             [curve](OversampledWaveshaper& shaper, std::vector<float>& stereo) {
+        shaper.process(stereo.data(), stereo.size() / 2, curve);
+            } };
 }
 
 std::vector<CurveCase> productCurves()
@@ -214,6 +227,32 @@ TEST(WaveshaperCurves, TheFolderStaysWithinOneAndFoldsBackAboveOneOverFold)
         EXPECT_NEAR(c(top), 1.0f, 1.0e-6f) << "fold " << fold;
         EXPECT_LT(c(top * 1.25f), c(top)) << "fold " << fold;
         EXPECT_NEAR(c(top * 1.25f), 0.75f, 1.0e-5f) << "fold " << fold;
+    }
+}
+
+// The curve loops built for AVX2, where the processor has it, give the same floats as the baseline build.
+TEST(OversampledWaveshaper, BothBuildsShapeEveryCurveToTheSameFloats)
+{
+    const Stereo input = noise(3000, 2.0f, 21);
+    std::vector<float> stereo(2 * input.left.size());
+    for (std::size_t n = 0; n < input.left.size(); ++n)
+    {
+        // From silence up to twice full scale, so every curve's every case is met.
+        const float ramp = static_cast<float>(n) / static_cast<float>(input.left.size());
+        stereo[2 * n] = ramp * input.left[n];
+        stereo[2 * n + 1] = ramp * input.right[n];
+    }
+    for (const CurveCase& c : productCurves())
+    {
+        SCOPED_TRACE(c.name);
+        OversampledWaveshaper chosen;
+        OversampledWaveshaper baseline;
+        baseline.useBaselineBuild();
+        std::vector<float> fromChosen = stereo;
+        std::vector<float> fromBaseline = stereo;
+        c.curve.shapeThrough(chosen, fromChosen);
+        c.curve.shapeThrough(baseline, fromBaseline);
+        EXPECT_EQ(fromChosen, fromBaseline);
     }
 }
 
