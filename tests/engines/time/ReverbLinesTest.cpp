@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -107,6 +108,53 @@ TEST(ReverbLines, ModulatedReadsReadWhatADelayLineReads)
             ASSERT_EQ(read[1], reference.read(delays[1])) << "frame " << n;
             reference.write(input[n]);
             lines.write({ input[n], input[n] });
+        }
+    }
+}
+
+// The same moving reads taken ahead: where a run of up to 50 frames stands is worked out before any of its
+// writes, as many frames as the run's shortest delay allows, and each read must be the one a DelayLine gives
+// frame by frame, the write index wrapping inside runs included.
+TEST(ReverbLines, ModulatedReadsTakenAheadReadWhatADelayLineReadsFrameByFrame)
+{
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "length " << c.length << ", delay " << c.delay);
+        DelayLine reference;
+        reference.resize(c.length);
+        duzazederu::ModulatedLines<2> lines;
+        lines.resize(c.length);
+
+        const std::vector<float> input = noise(3 * static_cast<std::size_t>(c.length) + 100);
+        for (std::size_t begin = 0; begin < input.size();)
+        {
+            std::array<std::array<double, 50>, 2> delays {};
+            std::size_t frames = std::min<std::size_t>(50, input.size() - begin);
+            for (std::size_t n = 0; n < frames; ++n)
+            {
+                const double swing = 3.7 * std::sin(0.001 * static_cast<double>(begin + n));
+                delays[0][n] = c.delay + swing;
+                delays[1][n] = c.delay - swing;
+            }
+            const double shortest = std::isnan(c.delay) ? c.delay : c.delay - 3.7;
+            frames = std::min(frames, static_cast<std::size_t>(lines.framesReadableAhead(shortest)));
+            std::array<std::array<float, 50>, 2> reads {};
+            for (std::size_t k = 0; k < 2; ++k)
+            {
+                std::array<std::int32_t, 50> first {};
+                std::array<float, 50> fractions {};
+                lines.locate(delays[k].data(), frames, first.data(), fractions.data());
+                for (std::size_t n = 0; n < frames; ++n)
+                    reads[k][n] = lines.readAt(k, { first[n], fractions[n] });
+            }
+            for (std::size_t n = 0; n < frames; ++n)
+            {
+                ASSERT_EQ(reads[0][n], reference.read(delays[0][n])) << "frame " << begin + n;
+                ASSERT_EQ(reads[1][n], reference.read(delays[1][n])) << "frame " << begin + n;
+                reference.write(input[begin + n]);
+                lines.write({ input[begin + n], input[begin + n] });
+            }
+            begin += frames;
         }
     }
 }
