@@ -2,6 +2,7 @@
 
 #include "LineLengths.h"
 #include "ReverbAllPass.h"
+#include "engines/common/FastMath.h"
 #include "engines/common/FlushToZero.h"
 #include "engines/common/OnePole.h"
 #include "engines/common/WideBuild.h"
@@ -54,13 +55,13 @@ namespace
 {
 using Combs = Estrova::Combs;
 
-// The damping's one-pole step y + (x - y) a, flushed to 0 below 1e-25 as onePole flushes it, the flush as a mask
-// on the bits rather than a branch, so that the eight combs' filters step side by side.
+// The damping's one-pole step, flushed as onePole flushes it but by a mask rather than a branch, so that the
+// eight combs' filters step side by side.
 HALVO_INLINE_INTO_BOTH_WIDTHS float dampingStep(float state, float input, float coefficient) noexcept
 {
-    const std::int32_t bits = fastmath::bitsOf(onePoleStep(state, input, coefficient));
-    const std::int32_t kept = -static_cast<std::int32_t>((bits & 0x7fffffff) >= fastmath::bitsOf(flushThreshold1e25));
-    return fastmath::floatFromBits(bits & kept);
+    const float stepped = onePoleStep(state, input, coefficient);
+    const auto flushed = -static_cast<std::int32_t>(isBelowFlushThreshold(stepped, flushThreshold1e25));
+    return fastmath::lanes::blend(flushed, 0.0f, stepped);
 }
 
 // The batch's frames stage by stage, each stage over all of them: where every comb's reads stand and what they
