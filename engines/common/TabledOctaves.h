@@ -76,8 +76,9 @@ inline double log2(float x) noexcept
     const std::int32_t bits = bitsOf(x);
     const auto e = static_cast<double>((bits >> 23) - 127);
     const std::int32_t mantissa = bits & 0x007fffff;
-    // The nearest centre i / 64 to m - 1, from the top bits of the mantissa rounded.
-    const auto i = static_cast<std::size_t>((mantissa + 0x10000) >> 17);
+    // The nearest centre i / 64 to m - 1, from the top bits of the mantissa rounded; unsigned, so that the
+    // index needs no widening before the lookup.
+    const auto i = static_cast<std::size_t>((static_cast<std::uint32_t>(mantissa) + 0x10000u) >> 17);
     const auto m = static_cast<double>(floatFromBits(mantissa | 0x3f800000));
     const detail::Tables& t = detail::tables();
     const double r = m * t.reciprocals[i] - 1.0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace duzazederu::dynamics
 {
@@ -45,14 +46,44 @@ struct Tovrel::Detector
     double slope;
     double curveSlope;
 
+    static constexpr double thresholdOctaves = threshold * octavesPerDecibel;
+
+    // The follower's reduction and the floor's, before the choice between them.
+    double followedOctaves(float level) const noexcept
+    {
+        return (thresholdOctaves - fastmath::tabled::log2(level)) * slope;
+    }
+    double floorOctaves(float inputPeak) const noexcept
+    {
+        constexpr double allowanceOctaves = overshootAllowance * octavesPerDecibel;
+        return (thresholdOctaves - fastmath::tabled::log2(inputPeak)) * curveSlope + allowanceOctaves;
+    }
+
+    // The chosen reduction, none above the threshold and at most the deepest.
+    static double limited(double octaves) noexcept
+    {
+        constexpr double deepestOctaves = deepestReduction * octavesPerDecibel;
+        return std::max(std::min(octaves, 0.0), -deepestOctaves);
+    }
+
+    // The deeper of the two, the follower's where they tie.
     double reductionOctaves(float level, float inputPeak) const noexcept
     {
-        constexpr double thresholdOctaves = threshold * octavesPerDecibel;
-        constexpr double deepestOctaves = deepestReduction * octavesPerDecibel;
-        constexpr double allowanceOctaves = overshootAllowance * octavesPerDecibel;
-        const double followed = (thresholdOctaves - fastmath::tabled::log2(level)) * slope;
-        const double curve = (thresholdOctaves - fastmath::tabled::log2(inputPeak)) * curveSlope + allowanceOctaves;
-        return std::max(std::min({ followed, curve, 0.0 }), -deepestOctaves);
+        const double followed = followedOctaves(level);
+        const double floor = floorOctaves(inputPeak);
+        return limited(floor < followed ? floor : followed);
+    }
+
+    // 2^reductionOctaves as the loop's gain, each choice in a branch of its own: the same value, but whichever
+    // sets the reduction mostly keeps setting it from frame to frame, so the branch is predicted, and while
+    // the floor sets it the next frame need not wait for the follower's logarithm.
+    float reductionGain(float level, float inputPeak) const noexcept
+    {
+        const double followed = followedOctaves(level);
+        const double floor = floorOctaves(inputPeak);
+        if (floor < followed)
+            return static_cast<float>(fastmath::tabled::exp2(limited(floor)));
+        return static_cast<float>(fastmath::tabled::exp2(limited(followed)));
     }
 };
 
@@ -66,6 +97,17 @@ struct Tovrel::Output
 
 namespace
 {
+// followFlushed with attackOrRelease's coefficient, the same steps and the same result, but with the attack's
+// and the release's step both taken before the choice between them: the choice then comes after the
+// multiply-add instead of ahead of it on the frame-to-frame chain (the compiler makes it a branch, which the
+// follower's long runs of release keep predicted).
+HALVO_INLINE_INTO_EACH_BUILD void followPeak(float& level, float peak, float attack, float release) noexcept
+{
+    const float step =
+        attackOrRelease(peak, level, onePoleStep(level, peak, attack), onePoleStep(level, peak, release));
+    level = flushToZero(std::min(step, std::numeric_limits<float>::max()), flushThreshold1e25);
+}
+
 // The span, chunk by chunk: the detector loop (the follower on the fed-back peak, the reduction gain and the
 // compressed pair), then the iron stage and the output tail several frames side by side.
 HALVO_INLINE_INTO_EACH_BUILD void compress(const Tovrel::Detector& d, const Tovrel::Output& o, Span span,
@@ -82,13 +124,13 @@ HALVO_INLINE_INTO_EACH_BUILD void compress(const Tovrel::Detector& d, const Tovr
         Chunk yL, yR;
         for (std::size_t i = 0; i < n; ++i)
         {
-            followFlushed(level, peak, attackOrRelease(peak, level, d.attack, d.release));
+            followPeak(level, peak, d.attack, d.release);
             const float driven = stereoPeak(dry.left[i], dry.right[i]) * d.drive;
             if (driven > inputPeak)
                 inputPeak = driven;
             else
                 followFlushed(inputPeak, driven, d.inputRelease);
-            const auto reductionGain = static_cast<float>(fastmath::tabled::exp2(d.reductionOctaves(level, inputPeak)));
+            const float reductionGain = d.reductionGain(level, inputPeak);
             yL[i] = dry.left[i] * d.drive * reductionGain;
             yR[i] = dry.right[i] * d.drive * reductionGain;
             // stereoPeak(yL, yR) exactly: rounding is monotonic and the gain positive, so the louder driven
@@ -132,10 +174,13 @@ void Tovrel::process(const float* p, Span span) noexcept
 {
     const double r = p[ratio];
     const float releaseStep = releaseCoefficients.at(p[release], rate);
+    const float inputRelease = inputReleases.get({ releaseStep, r }, [](const std::pair<float, double>& key) {
+        return static_cast<float>(1.0 - std::pow(1.0 - static_cast<double>(key.first), key.second));
+    });
     const Detector detector { inputGains.at(p[input]),
                               std::min(attackCoefficients.at(p[attack], rate), 1.0f / p[ratio]),
                               releaseStep,
-                              static_cast<float>(1.0 - std::pow(1.0 - static_cast<double>(releaseStep), r)),
+                              inputRelease,
                               r - 1.0,
                               1.0 - 1.0 / r };
     const Output out { makeupGains.at(p[output]), p[colour], p[mix] * 0.01f };

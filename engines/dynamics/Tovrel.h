@@ -4,9 +4,11 @@
 #include "LoopBuilds.h"
 #include "ProductFrame.h"
 #include "catalog/Catalog.h"
+#include "engines/common/LastValueCache.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace duzazederu::dynamics
 {
@@ -65,6 +67,8 @@ private:
     FollowerCoefficientCache attackCoefficients;
     FollowerCoefficientCache releaseCoefficients;
     DecibelGainCache makeupGains;
+    // Per release step and ratio, the held input peak's release step.
+    LastValueCache<std::pair<float, double>, float> inputReleases;
     Meters meter;
 };
 } // namespace duzazederu::dynamics

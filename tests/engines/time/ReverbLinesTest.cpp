@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -86,27 +87,89 @@ TEST(ReverbLines, FixedTapsReadWhatADelayLineReads)
     }
 }
 
-// Moving reads: the delay swings by +-3.7 samples about each case's delay, crossing whole samples.
+// Moving reads: the delay swings by +-3.7 samples about each case's delay, crossing whole samples, in
+// opposite directions on the two lines of a bank, beside a DelayLine fed the same noise.
+struct MovingReads
+{
+    explicit MovingReads(const Case& c) : delay(c.delay), input(noise(3 * static_cast<std::size_t>(c.length) + 100))
+    {
+        reference.resize(c.length);
+        lines.resize(c.length);
+    }
+
+    std::array<double, 2> delaysAt(std::size_t n) const
+    {
+        const double swing = 3.7 * std::sin(0.001 * static_cast<double>(n));
+        return { delay + swing, delay - swing };
+    }
+
+    void write(std::size_t n)
+    {
+        reference.write(input[n]);
+        lines.write({ input[n], input[n] });
+    }
+
+    double delay;
+    std::vector<float> input;
+    DelayLine reference;
+    duzazederu::ModulatedLines<2> lines;
+};
+
 TEST(ReverbLines, ModulatedReadsReadWhatADelayLineReads)
 {
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "length " << c.length << ", delay " << c.delay);
-        DelayLine reference;
-        reference.resize(c.length);
-        duzazederu::ModulatedLines<2> lines;
-        lines.resize(c.length);
-
-        const std::vector<float> input = noise(3 * static_cast<std::size_t>(c.length) + 100);
-        for (std::size_t n = 0; n < input.size(); ++n)
+        MovingReads m(c);
+        for (std::size_t n = 0; n < m.input.size(); ++n)
         {
-            const double swing = 3.7 * std::sin(0.001 * static_cast<double>(n));
-            const std::array<double, 2> delays { c.delay + swing, c.delay - swing };
-            const auto read = lines.read(delays);
-            ASSERT_EQ(read[0], reference.read(delays[0])) << "frame " << n;
-            ASSERT_EQ(read[1], reference.read(delays[1])) << "frame " << n;
-            reference.write(input[n]);
-            lines.write({ input[n], input[n] });
+            const std::array<double, 2> delays = m.delaysAt(n);
+            const auto read = m.lines.read(delays);
+            ASSERT_EQ(read[0], m.reference.read(delays[0])) << "frame " << n;
+            ASSERT_EQ(read[1], m.reference.read(delays[1])) << "frame " << n;
+            m.write(n);
+        }
+    }
+}
+
+// The same moving reads taken ahead: where a run of up to 50 frames stands is worked out before any of its
+// writes, as many frames as the run's shortest delay allows, and each read must be the one a DelayLine gives
+// frame by frame, the write index wrapping inside runs included.
+TEST(ReverbLines, ModulatedReadsTakenAheadReadWhatADelayLineReadsFrameByFrame)
+{
+    constexpr std::size_t most = 50;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "length " << c.length << ", delay " << c.delay);
+        MovingReads m(c);
+        for (std::size_t begin = 0; begin < m.input.size();)
+        {
+            const double shortest = std::isnan(c.delay) ? c.delay : c.delay - 3.7;
+            const std::size_t frames = std::min(
+                { most, m.input.size() - begin, static_cast<std::size_t>(m.lines.framesReadableAhead(shortest)) });
+            std::array<std::array<double, most>, 2> delays {};
+            for (std::size_t n = 0; n < frames; ++n)
+            {
+                const std::array<double, 2> pair = m.delaysAt(begin + n);
+                delays[0][n] = pair[0];
+                delays[1][n] = pair[1];
+            }
+            std::array<std::array<float, most>, 2> reads {};
+            for (std::size_t k = 0; k < 2; ++k)
+            {
+                std::array<std::int32_t, most> first {};
+                std::array<float, most> fractions {};
+                m.lines.locate(delays[k].data(), frames, first.data(), fractions.data());
+                for (std::size_t n = 0; n < frames; ++n)
+                    reads[k][n] = m.lines.readAt(k, { first[n], fractions[n] });
+            }
+            for (std::size_t n = 0; n < frames; ++n)
+            {
+                ASSERT_EQ(reads[0][n], m.reference.read(delays[0][n])) << "frame " << begin + n;
+                ASSERT_EQ(reads[1][n], m.reference.read(delays[1][n])) << "frame " << begin + n;
+                m.write(begin + n);
+            }
+            begin += frames;
         }
     }
 }

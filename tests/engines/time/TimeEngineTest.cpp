@@ -141,7 +141,7 @@ TEST(TimeEngineFrame, PrepareSilencesPendingEchoesAndReusesLineStorage)
 // how the frames are split into spans never shows.
 TEST(TimeEngineFrame, SpansSoundLikeTheirFramesOneAtATime)
 {
-    for (const std::int32_t id : { 36, 37, 38, 39, 41, 42, 43, 44, 45, 46, 47, 48 })
+    for (const std::int32_t id : { 35, 36, 37, 38, 39, 41, 42, 43, 44, 45, 46, 47, 48 })
     {
         SCOPED_TRACE(testing::Message() << "id " << id);
         const duzazederu::ProductDescriptor descriptor = duzazederu::buildProductDescriptor(id);
