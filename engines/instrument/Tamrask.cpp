@@ -2,6 +2,7 @@
 
 #include "BlepOscillator.h"
 #include "engines/common/FastMath.h"
+#include "engines/common/WideBuild.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,59 @@
 
 namespace duzazederu::instrument
 {
+namespace
+{
+HALVO_WIDE_BUILD void runBlepPairsWide(BlepPairLanes& lanes) noexcept
+{
+    runBlepPairs(lanes);
+}
+
+void runBlepPairsBaseline(BlepPairLanes& lanes) noexcept
+{
+    runBlepPairs(lanes);
+}
+} // namespace
+
+// The design of every frame, each from its own level: exp2 and tan have no branches, so frames run side by
+// side and give the values the design of one frame gives.
+template <typename Sweep>
+HALVO_INLINE_INTO_BOTH_WIDTHS void designSweep(Sweep& sweep) noexcept
+{
+    for (std::size_t i = 0; i < sweep.frames; ++i)
+    {
+        const double octaves = sweep.keyOctaves + static_cast<double>(sweep.levels[i]) * sweep.octavesPerLevel;
+        const double g = StateVariableFilter::gain(sweep.cutoff * fastmath::exp2(octaves), sweep.sampleRate);
+        const StateVariableFilter::Coefficients c =
+            StateVariableFilter::coefficients(static_cast<float>(g), sweep.resonance);
+        sweep.g[i] = c.g;
+        sweep.inverseDenominator[i] = c.inverseDenominator;
+        sweep.inputGain[i] = c.inputGain;
+        sweep.twiceG[i] = c.twiceG;
+    }
+}
+
+HALVO_WIDE_BUILD void Tamrask::sweepWide(FilterSweep& sweep) noexcept
+{
+    designSweep(sweep);
+}
+
+void Tamrask::sweepBaseline(FilterSweep& sweep) noexcept
+{
+    designSweep(sweep);
+}
+
+Tamrask::Tamrask() noexcept
+    : oscillatorLoop(widestBuild<BlepPairLoop>(runBlepPairsWide, runBlepPairsBaseline)),
+      sweepLoop(widestBuild<SweepLoop>(sweepWide, sweepBaseline))
+{
+}
+
+void Tamrask::useBaselineBuild() noexcept
+{
+    oscillatorLoop = runBlepPairsBaseline;
+    sweepLoop = sweepBaseline;
+}
+
 void Tamrask::prepare(double sampleRate) noexcept
 {
     sr = sampleRate;
@@ -73,10 +127,12 @@ void Tamrask::render(VoicePool& voices, VoiceBatch& batch) noexcept
     {
         const std::size_t slot = batch.slots[v];
         prepareDesigns(v, voices[slot], slot, batch);
-        oscillate(v, voices[slot], batch, [this, v](std::size_t i, float mix) { frameLanes[i].mix[v] = mix; });
-        // Frames after a release has faded filter silence; the voice is freed after the span.
-        silenceLane(v, batch.sounding[v], batch.frames);
     }
+    for (std::size_t first = 0; first < batch.count; first += blepPairLanes)
+        oscillateGroup(voices, batch, first);
+    // Frames after a release has faded filter silence; the voice is freed after the span.
+    for (std::size_t v = 0; v < batch.count; ++v)
+        silenceLane(v, batch.sounding[v], batch.frames);
     // Eight or four voices to a group.
     for (std::size_t first = 0; first < batch.count; first += 4)
     {
@@ -112,10 +168,23 @@ void Tamrask::prepareDesigns(std::size_t v, const Voice& voice, std::size_t slot
     const bool levelHolds = levelMoves == 0;
     steadyDesigns[v] = levelHolds;
     if (levelHolds)
+    {
         setSpanDesign(v, design(levels[0]));
-    else
-        for (std::size_t i = 0; i < frames; ++i)
-            setFrameDesign(v, i, design(levels[i]));
+        return;
+    }
+    sweep.keyOctaves = keyOctaves;
+    sweep.octavesPerLevel = filterEnvelope;
+    sweep.cutoff = filterCutoff;
+    sweep.resonance = filterResonance;
+    sweep.sampleRate = sr;
+    sweep.frames = frames;
+    sweep.levels = levels;
+    sweepLoop(sweep);
+    for (std::size_t i = 0; i < frames; ++i)
+        setFrameDesign(v, i,
+                       { sweep.g[i], sweep.inverseDenominator[i], sweep.inputGain[i], sweep.twiceG[i] });
+    // The cache holds the design of a key it was given; the sweep gave it none.
+    filter.forget();
 }
 
 template <typename Emit>
@@ -166,6 +235,42 @@ void Tamrask::oscillate(std::size_t v, Voice& voice, const VoiceBatch& batch, Em
     }
     voice.phases[0] = lowerPhase;
     voice.phases[1] = upperPhase;
+}
+
+void Tamrask::oscillateGroup(VoicePool& voices, const VoiceBatch& batch, std::size_t first) noexcept
+{
+    const std::size_t used = std::min(blepPairLanes, batch.count - first);
+    BlepPairLanes& lanes = oscillatorLanes;
+    lanes.lowerScales = lowerIncrementScales.data();
+    lanes.upperScales = upperIncrementScales.data();
+    lanes.width = p[pulse];
+    lanes.shape = p[shape];
+    // A voice that fades out within the span runs on to its end, silenced afterwards and then freed.
+    lanes.frames = batch.frames;
+    lanes.steadyPitch = batch.steadyPitch;
+    // A lane without a voice: frequency 0, half-way to the width, where it meets no step in a span.
+    static constexpr std::array<double, maxSpanFrames> noFrequency {};
+    for (std::size_t l = 0; l < blepPairLanes; ++l)
+    {
+        const bool voiced = l < used;
+        const Voice* voice = voiced ? &voices[batch.slots[first + l]] : nullptr;
+        lanes.frequencies[l] = voiced ? batch.frequencies[first + l].data() : noFrequency.data();
+        lanes.lowerPhases[l] = voiced ? voice->phases[0] : 0.5 * lanes.width;
+        lanes.upperPhases[l] = voiced ? voice->phases[1] : 0.5 * lanes.width;
+    }
+    lanes.mix = frameLanes[0].mix.data() + first;
+    lanes.mixStride = sizeof(FrameLanes) / sizeof(float);
+    oscillatorLoop(lanes);
+    for (std::size_t l = 0; l < used; ++l)
+    {
+        Voice& voice = voices[batch.slots[first + l]];
+        voice.phases[0] = lanes.lowerPhases[l];
+        voice.phases[1] = lanes.upperPhases[l];
+    }
+    // The lanes past the batch hold zeros again.
+    for (std::size_t l = used; l < blepPairLanes; ++l)
+        for (std::size_t i = 0; i < batch.frames; ++i)
+            frameLanes[i].mix[first + l] = 0.0f;
 }
 
 void Tamrask::renderAlone(Voice& voice, VoiceBatch& batch) noexcept

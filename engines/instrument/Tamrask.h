@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlepPairLanes.h"
 #include "Pan.h"
 #include "RenderPath.h"
 #include "StateVariableFilter.h"
@@ -55,6 +56,11 @@ public:
     static constexpr std::optional<std::size_t> lfoRateSlot = lforate;
     static constexpr std::optional<std::size_t> glideSlot = std::nullopt;
 
+    Tamrask() noexcept;
+    // Runs the voices' oscillators side by side in the build for every processor, not the one for processors
+    // with wider vectors: the samples are the same.
+    void useBaselineBuild() noexcept;
+
     void prepare(double sampleRate) noexcept;
     // Takes in the span's parameter values and sin(2 pi lfo) for each of its frames.
     void beginSpan(const float* p, const double* lfoSines, std::size_t frames) noexcept;
@@ -78,6 +84,32 @@ private:
     void silenceLane(std::size_t v, std::size_t from, std::size_t to) noexcept;
     template <std::size_t lanes>
     void filterGroup(VoicePool& voices, VoiceBatch& batch, std::size_t first) noexcept;
+    // Batch entries first to first + blepPairLanes - 1 (those there are) through their oscillators side by
+    // side, into the mix lanes.
+    void oscillateGroup(VoicePool& voices, const VoiceBatch& batch, std::size_t first) noexcept;
+
+    BlepPairLoop oscillatorLoop;
+    // A voice's filter designs for the frames of a span, from its envelope levels, side by side.
+    struct FilterSweep
+    {
+        double keyOctaves;
+        double octavesPerLevel;
+        float cutoff;
+        float resonance;
+        double sampleRate;
+        std::size_t frames;
+        const float* levels;
+        std::array<float, maxSpanFrames> g;
+        std::array<float, maxSpanFrames> inverseDenominator;
+        std::array<float, maxSpanFrames> inputGain;
+        std::array<float, maxSpanFrames> twiceG;
+    };
+    using SweepLoop = void (*)(FilterSweep&) noexcept;
+    static void sweepWide(FilterSweep& sweep) noexcept;
+    static void sweepBaseline(FilterSweep& sweep) noexcept;
+    SweepLoop sweepLoop;
+    FilterSweep sweep {};
+    BlepPairLanes oscillatorLanes {};
 
     double sr = 48000.0;
     const float* p = nullptr;
