@@ -181,8 +181,7 @@ void Tamrask::prepareDesigns(std::size_t v, const Voice& voice, std::size_t slot
     sweep.levels = levels;
     sweepLoop(sweep);
     for (std::size_t i = 0; i < frames; ++i)
-        setFrameDesign(v, i,
-                       { sweep.g[i], sweep.inverseDenominator[i], sweep.inputGain[i], sweep.twiceG[i] });
+        setFrameDesign(v, i, { sweep.g[i], sweep.inverseDenominator[i], sweep.inputGain[i], sweep.twiceG[i] });
     // The cache holds the design of a key it was given; the sweep gave it none.
     filter.forget();
 }
