@@ -53,7 +53,8 @@ void Tamrask::sweepBaseline(FilterSweep& sweep) noexcept
 
 Tamrask::Tamrask() noexcept
     : oscillatorLoop(widestBuild<BlepPairLoop>(runBlepPairsWide, runBlepPairsBaseline)),
-      sweepLoop(widestBuild<SweepLoop>(sweepWide, sweepBaseline))
+      sweepLoop(widestBuild<SweepLoop>(sweepWide, sweepBaseline)),
+      wideFilters(processorHasWideVectors())
 {
 }
 
@@ -61,6 +62,7 @@ void Tamrask::useBaselineBuild() noexcept
 {
     oscillatorLoop = runBlepPairsBaseline;
     sweepLoop = sweepBaseline;
+    wideFilters = false;
 }
 
 void Tamrask::prepare(double sampleRate) noexcept
@@ -133,19 +135,14 @@ void Tamrask::render(VoicePool& voices, VoiceBatch& batch) noexcept
     // Frames after a release has faded filter silence; the voice is freed after the span.
     for (std::size_t v = 0; v < batch.count; ++v)
         silenceLane(v, batch.sounding[v], batch.frames);
-    // Eight or four voices to a group.
-    for (std::size_t first = 0; first < batch.count; first += 4)
-    {
-        if (batch.count - first > 4)
-        {
-            filterGroup<8>(voices, batch, first);
-            first += 4;
-        }
-        else
-        {
-            filterGroup<4>(voices, batch, first);
-        }
-    }
+    // All voices in one group of four, eight or sixteen lanes: the lanes' recursions are independent, so the
+    // more of them side by side, the more of each frame's latency they share.
+    if (batch.count > 8)
+        filterGroup<16>(voices, batch, 0);
+    else if (batch.count > 4)
+        filterGroup<8>(voices, batch, 0);
+    else
+        filterGroup<4>(voices, batch, 0);
 }
 
 void Tamrask::prepareDesigns(std::size_t v, const Voice& voice, std::size_t slot, const VoiceBatch& batch) noexcept
@@ -320,6 +317,82 @@ void Tamrask::silenceLane(std::size_t v, std::size_t from, std::size_t to) noexc
     }
 }
 
+// StateVariableFilter::lowpass for each lane of a group, over the span's frames, with the designs of the span
+// or of each frame.
+template <std::size_t lanes, bool steady, typename FrameLanes, typename FilterLanes>
+HALVO_INLINE_INTO_BOTH_WIDTHS void filterFrames(FrameLanes* frameLanes, const FilterLanes& span, std::size_t frames,
+                                                std::size_t first, float* ic1, float* ic2) noexcept
+{
+    float s1[lanes];
+    float s2[lanes];
+    for (std::size_t lane = 0; lane < lanes; ++lane)
+    {
+        s1[lane] = ic1[lane];
+        s2[lane] = ic2[lane];
+    }
+    // Each frame's coefficients and samples are taken into local lanes first, which no store can touch, so
+    // that the lanes run side by side; a steady design is taken once.
+    float g[lanes];
+    float inverseDenominator[lanes];
+    float inputGain[lanes];
+    float twiceG[lanes];
+    auto takeDesign = [&](const FilterLanes& c) {
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+        {
+            g[lane] = c.g[first + lane];
+            inverseDenominator[lane] = c.inverseDenominator[first + lane];
+            inputGain[lane] = c.inputGain[first + lane];
+            twiceG[lane] = c.twiceG[first + lane];
+        }
+    };
+    if (steady)
+        takeDesign(span);
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        if (!steady)
+            takeDesign(frameLanes[i]);
+        float x[lanes];
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+            x[lane] = frameLanes[i].mix[first + lane];
+        float low[lanes];
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+        {
+            const float band =
+                (inverseDenominator[lane] * s1[lane] + inputGain[lane] * x[lane]) - inputGain[lane] * s2[lane];
+            low[lane] = s2[lane] + g[lane] * band;
+            s1[lane] = 2.0f * band - s1[lane];
+            s2[lane] += twiceG[lane] * band;
+        }
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+            frameLanes[i].low[first + lane] = low[lane];
+    }
+    for (std::size_t lane = 0; lane < lanes; ++lane)
+    {
+        ic1[lane] = s1[lane];
+        ic2[lane] = s2[lane];
+    }
+}
+
+template <std::size_t lanes>
+HALVO_WIDE_BUILD void Tamrask::filterWide(FrameLanes* frameLanes, const FilterLanes& span, bool steady,
+                                          std::size_t frames, std::size_t first, float* ic1, float* ic2) noexcept
+{
+    if (steady)
+        filterFrames<lanes, true>(frameLanes, span, frames, first, ic1, ic2);
+    else
+        filterFrames<lanes, false>(frameLanes, span, frames, first, ic1, ic2);
+}
+
+template <std::size_t lanes>
+void Tamrask::filterBaseline(FrameLanes* frameLanes, const FilterLanes& span, bool steady, std::size_t frames,
+                             std::size_t first, float* ic1, float* ic2) noexcept
+{
+    if (steady)
+        filterFrames<lanes, true>(frameLanes, span, frames, first, ic1, ic2);
+    else
+        filterFrames<lanes, false>(frameLanes, span, frames, first, ic1, ic2);
+}
+
 template <std::size_t lanes>
 void Tamrask::filterGroup(VoicePool& voices, VoiceBatch& batch, std::size_t first) noexcept
 {
@@ -334,41 +407,18 @@ void Tamrask::filterGroup(VoicePool& voices, VoiceBatch& batch, std::size_t firs
         ic2[lane] = voice.filterState[1];
     }
 
-    // StateVariableFilter::lowpass, lane by lane, with the designs of the span or of each frame.
-    auto filter = [&](const float* x, const FilterLanes& c, std::size_t offset, float* low) {
-        const float* g = c.g.data() + offset;
-        const float* inverseDenominator = c.inverseDenominator.data() + offset;
-        const float* inputGain = c.inputGain.data() + offset;
-        const float* twiceG = c.twiceG.data() + offset;
-#pragma GCC unroll 1
-        for (std::size_t lane = 0; lane < lanes; ++lane)
-        {
-            const float band =
-                (inverseDenominator[lane] * ic1[lane] + inputGain[lane] * x[lane]) - inputGain[lane] * ic2[lane];
-            low[lane] = ic2[lane] + g[lane] * band;
-            ic1[lane] = 2.0f * band - ic1[lane];
-            ic2[lane] += twiceG[lane] * band;
-        }
-    };
     bool steady = true;
     for (std::size_t lane = 0; lane < lanes; ++lane)
         steady = steady && steadyDesigns[first + lane];
-    if (steady)
-    {
-        for (std::size_t i = 0; i < frames; ++i)
-            filter(frameLanes[i].mix.data() + first, spanDesigns, first, frameLanes[i].low.data() + first);
-    }
-    else
-    {
+    if (!steady)
         for (std::size_t lane = 0; lane < lanes; ++lane)
             if (steadyDesigns[first + lane])
                 for (std::size_t i = 0; i < frames; ++i)
                     setFrameDesign(first + lane, i,
                                    { spanDesigns.g[first + lane], spanDesigns.inverseDenominator[first + lane],
                                      spanDesigns.inputGain[first + lane], spanDesigns.twiceG[first + lane] });
-        for (std::size_t i = 0; i < frames; ++i)
-            filter(frameLanes[i].mix.data() + first, frameLanes[i], first, frameLanes[i].low.data() + first);
-    }
+    (wideFilters ? filterWide<lanes> : filterBaseline<lanes>) (frameLanes.data(), spanDesigns, steady, frames, first,
+                                                               ic1, ic2);
 
     for (std::size_t lane = 0; lane < used; ++lane)
     {

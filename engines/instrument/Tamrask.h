@@ -149,5 +149,15 @@ private:
     FilterLanes spanDesigns {};
     // Lanes from this one on hold zeros in every frame.
     std::size_t lanesInUse = 0;
+
+    // The filters of lanes first to first + lanes - 1 through the span, in the wide build and the baseline one;
+    // the state of lane first + l in ic1[l] and ic2[l].
+    template <std::size_t lanes>
+    static void filterWide(FrameLanes* frameLanes, const FilterLanes& span, bool steady, std::size_t frames,
+                           std::size_t first, float* ic1, float* ic2) noexcept;
+    template <std::size_t lanes>
+    static void filterBaseline(FrameLanes* frameLanes, const FilterLanes& span, bool steady, std::size_t frames,
+                               std::size_t first, float* ic1, float* ic2) noexcept;
+    bool wideFilters = false;
 };
 } // namespace duzazederu::instrument
