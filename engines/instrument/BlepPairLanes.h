@@ -56,18 +56,21 @@ namespace blepLanes
 HALVO_INLINE_INTO_BOTH_WIDTHS bool stepAway(double* phases, const double* frequencies, double scale, double width,
                                             double shape, BlepPairLanes::Oscillators& step) noexcept
 {
-    // Above 0 where the phase or its distance past the width, s = frac(p - w), lies within an increment of a
-    // step: min(p, s) < dt or max(p, s) > 1 - dt. A difference of doubles is above 0 exactly where the first
-    // is the larger.
+    // Above 0 where the phase or its distance past the width, s = frac(p - w), lies within reach of a step:
+    // min(p, s) < reach or max(p, s) > 1 - reach. The reach, the unclamped increment and 1e-7 more, is at least
+    // the clamped one, so every frame within an increment of a step counts: a difference of doubles is above 0
+    // exactly where the first is the larger, and rounding keeps order.
     std::array<double, blepPairLanes> nearness;
 #pragma GCC unroll 1
     for (std::size_t l = 0; l < blepPairLanes; ++l)
     {
         const double p = phases[l];
+        const double unclamped = frequencies[l] * scale;
         // std::clamp's answer, as max and then min.
-        const double increment = std::min(std::max(frequencies[l] * scale, 0.0000001), 0.45);
+        const double increment = std::min(std::max(unclamped, 0.0000001), 0.45);
+        const double reach = unclamped + 0.0000001;
         const double sinceWidth = p < width ? p - width + 1.0 : p - width;
-        nearness[l] = std::max(increment - std::min(p, sinceWidth), std::max(p, sinceWidth) - (1.0 - increment));
+        nearness[l] = std::max(reach - std::min(p, sinceWidth), std::max(p, sinceWidth) - (1.0 - reach));
         const double saw = 2.0 * p - 1.0;
         const double pulse = width > p ? 1.0 : -1.0;
         step.sample[l] = saw + (pulse - saw) * shape;
@@ -114,6 +117,9 @@ HALVO_INLINE_INTO_BOTH_WIDTHS void runBlepPairs(BlepPairLanes& lanes) noexcept
         frequencies[l] = lanes.frequencies[l][0];
     std::array<double, n> lowerPhases = lanes.lowerPhases;
     std::array<double, n> upperPhases = lanes.upperPhases;
+    // Held in locals, which the stores to the working space cannot touch.
+    const double width = lanes.width;
+    const double shape = lanes.shape;
     std::size_t nearCount = 0;
     for (std::size_t i = 0; i < lanes.frames; ++i)
     {
@@ -121,10 +127,10 @@ HALVO_INLINE_INTO_BOTH_WIDTHS void runBlepPairs(BlepPairLanes& lanes) noexcept
             for (std::size_t l = 0; l < n; ++l)
                 frequencies[l] = lanes.frequencies[l][i];
         auto& step = lanes.steps[i];
-        const bool lowerNear = blepLanes::stepAway(lowerPhases.data(), frequencies.data(), lanes.lowerScales[i],
-                                                   lanes.width, lanes.shape, step[0]);
-        const bool upperNear = blepLanes::stepAway(upperPhases.data(), frequencies.data(), lanes.upperScales[i],
-                                                   lanes.width, lanes.shape, step[1]);
+        const bool lowerNear =
+            blepLanes::stepAway(lowerPhases.data(), frequencies.data(), lanes.lowerScales[i], width, shape, step[0]);
+        const bool upperNear =
+            blepLanes::stepAway(upperPhases.data(), frequencies.data(), lanes.upperScales[i], width, shape, step[1]);
         lanes.nearSteps[nearCount] = static_cast<std::uint32_t>(2 * i);
         nearCount += lowerNear ? 1 : 0;
         lanes.nearSteps[nearCount] = static_cast<std::uint32_t>(2 * i + 1);
@@ -136,7 +142,7 @@ HALVO_INLINE_INTO_BOTH_WIDTHS void runBlepPairs(BlepPairLanes& lanes) noexcept
     for (std::size_t k = 0; k < nearCount; ++k)
     {
         const std::uint32_t near = lanes.nearSteps[k];
-        blepLanes::stepWhole(lanes.width, lanes.shape, lanes.steps[near >> 1u][near & 1u]);
+        blepLanes::stepWhole(width, shape, lanes.steps[near >> 1u][near & 1u]);
     }
 
     for (std::size_t i = 0; i < lanes.frames; ++i)
