@@ -86,7 +86,8 @@ HALVO_INLINE_INTO_BOTH_WIDTHS bool stepAway(double* phases, const double* freque
 // BlepOscillator::residual without branches: the same value, whichever side of the step t lies.
 HALVO_INLINE_INTO_BOTH_WIDTHS double residual(double t, double dt) noexcept
 {
-    const double u = (t < dt ? t : t - 1.0) / dt;
+    // One division for either side: dt <= 0.45, so t < dt lies below the middle and t > 1 - dt above it.
+    const double u = (t < 0.5 ? t : t - 1.0) / dt;
     const double rising = 2.0 * u - u * u - 1.0;
     const double falling = u * u + 2.0 * u + 1.0;
     return t < dt ? rising : (t > 1.0 - dt ? falling : 0.0);
