@@ -56,6 +56,8 @@ Tamrask::Tamrask() noexcept
       sweepLoop(widestBuild<SweepLoop>(sweepWide, sweepBaseline)),
       wideFilters(processorHasWideVectors())
 {
+    // Lanes no voice has used yet hold zero designs, the span's as well as every frame's.
+    steadyDesigns.fill(true);
 }
 
 void Tamrask::useBaselineBuild() noexcept
@@ -138,11 +140,11 @@ void Tamrask::render(VoicePool& voices, VoiceBatch& batch) noexcept
     // All voices in one group of four, eight or sixteen lanes: the lanes' recursions are independent, so the
     // more of them side by side, the more of each frame's latency they share.
     if (batch.count > 8)
-        filterGroup<16>(voices, batch, 0);
+        filterGroup<16>(voices, batch);
     else if (batch.count > 4)
-        filterGroup<8>(voices, batch, 0);
+        filterGroup<8>(voices, batch);
     else
-        filterGroup<4>(voices, batch, 0);
+        filterGroup<4>(voices, batch);
 }
 
 void Tamrask::prepareDesigns(std::size_t v, const Voice& voice, std::size_t slot, const VoiceBatch& batch) noexcept
@@ -321,7 +323,7 @@ void Tamrask::silenceLane(std::size_t v, std::size_t from, std::size_t to) noexc
 // or of each frame.
 template <std::size_t lanes, bool steady, typename FrameLanes, typename FilterLanes>
 HALVO_INLINE_INTO_BOTH_WIDTHS void filterFrames(FrameLanes* frameLanes, const FilterLanes& span, std::size_t frames,
-                                                std::size_t first, float* ic1, float* ic2) noexcept
+                                                float* ic1, float* ic2) noexcept
 {
     float s1[lanes];
     float s2[lanes];
@@ -339,10 +341,10 @@ HALVO_INLINE_INTO_BOTH_WIDTHS void filterFrames(FrameLanes* frameLanes, const Fi
     auto takeDesign = [&](const FilterLanes& c) {
         for (std::size_t lane = 0; lane < lanes; ++lane)
         {
-            g[lane] = c.g[first + lane];
-            inverseDenominator[lane] = c.inverseDenominator[first + lane];
-            inputGain[lane] = c.inputGain[first + lane];
-            twiceG[lane] = c.twiceG[first + lane];
+            g[lane] = c.g[lane];
+            inverseDenominator[lane] = c.inverseDenominator[lane];
+            inputGain[lane] = c.inputGain[lane];
+            twiceG[lane] = c.twiceG[lane];
         }
     };
     if (steady)
@@ -353,7 +355,7 @@ HALVO_INLINE_INTO_BOTH_WIDTHS void filterFrames(FrameLanes* frameLanes, const Fi
             takeDesign(frameLanes[i]);
         float x[lanes];
         for (std::size_t lane = 0; lane < lanes; ++lane)
-            x[lane] = frameLanes[i].mix[first + lane];
+            x[lane] = frameLanes[i].mix[lane];
         float low[lanes];
         for (std::size_t lane = 0; lane < lanes; ++lane)
         {
@@ -364,7 +366,7 @@ HALVO_INLINE_INTO_BOTH_WIDTHS void filterFrames(FrameLanes* frameLanes, const Fi
             s2[lane] += twiceG[lane] * band;
         }
         for (std::size_t lane = 0; lane < lanes; ++lane)
-            frameLanes[i].low[first + lane] = low[lane];
+            frameLanes[i].low[lane] = low[lane];
     }
     for (std::size_t lane = 0; lane < lanes; ++lane)
     {
@@ -375,58 +377,58 @@ HALVO_INLINE_INTO_BOTH_WIDTHS void filterFrames(FrameLanes* frameLanes, const Fi
 
 template <std::size_t lanes>
 HALVO_WIDE_BUILD void Tamrask::filterWide(FrameLanes* frameLanes, const FilterLanes& span, bool steady,
-                                          std::size_t frames, std::size_t first, float* ic1, float* ic2) noexcept
+                                          std::size_t frames, float* ic1, float* ic2) noexcept
 {
     if (steady)
-        filterFrames<lanes, true>(frameLanes, span, frames, first, ic1, ic2);
+        filterFrames<lanes, true>(frameLanes, span, frames, ic1, ic2);
     else
-        filterFrames<lanes, false>(frameLanes, span, frames, first, ic1, ic2);
+        filterFrames<lanes, false>(frameLanes, span, frames, ic1, ic2);
 }
 
 template <std::size_t lanes>
 void Tamrask::filterBaseline(FrameLanes* frameLanes, const FilterLanes& span, bool steady, std::size_t frames,
-                             std::size_t first, float* ic1, float* ic2) noexcept
+                             float* ic1, float* ic2) noexcept
 {
     if (steady)
-        filterFrames<lanes, true>(frameLanes, span, frames, first, ic1, ic2);
+        filterFrames<lanes, true>(frameLanes, span, frames, ic1, ic2);
     else
-        filterFrames<lanes, false>(frameLanes, span, frames, first, ic1, ic2);
+        filterFrames<lanes, false>(frameLanes, span, frames, ic1, ic2);
 }
 
 template <std::size_t lanes>
-void Tamrask::filterGroup(VoicePool& voices, VoiceBatch& batch, std::size_t first) noexcept
+void Tamrask::filterGroup(VoicePool& voices, VoiceBatch& batch) noexcept
 {
     const std::size_t frames = batch.frames;
-    const std::size_t used = std::min(lanes, batch.count - first);
+    const std::size_t used = std::min(lanes, batch.count);
     float ic1[lanes] {};
     float ic2[lanes] {};
     for (std::size_t lane = 0; lane < used; ++lane)
     {
-        const Voice& voice = voices[batch.slots[first + lane]];
+        const Voice& voice = voices[batch.slots[lane]];
         ic1[lane] = voice.filterState[0];
         ic2[lane] = voice.filterState[1];
     }
 
     bool steady = true;
     for (std::size_t lane = 0; lane < lanes; ++lane)
-        steady = steady && steadyDesigns[first + lane];
+        steady = steady && steadyDesigns[lane];
     if (!steady)
         for (std::size_t lane = 0; lane < lanes; ++lane)
-            if (steadyDesigns[first + lane])
+            if (steadyDesigns[lane])
                 for (std::size_t i = 0; i < frames; ++i)
-                    setFrameDesign(first + lane, i,
-                                   { spanDesigns.g[first + lane], spanDesigns.inverseDenominator[first + lane],
-                                     spanDesigns.inputGain[first + lane], spanDesigns.twiceG[first + lane] });
-    (wideFilters ? filterWide<lanes> : filterBaseline<lanes>) (frameLanes.data(), spanDesigns, steady, frames, first,
-                                                               ic1, ic2);
+                    setFrameDesign(lane, i,
+                                   { spanDesigns.g[lane], spanDesigns.inverseDenominator[lane],
+                                     spanDesigns.inputGain[lane], spanDesigns.twiceG[lane] });
+    (wideFilters ? filterWide<lanes> : filterBaseline<lanes>) (frameLanes.data(), spanDesigns, steady, frames, ic1,
+                                                               ic2);
 
     for (std::size_t lane = 0; lane < used; ++lane)
     {
-        Voice& voice = voices[batch.slots[first + lane]];
+        Voice& voice = voices[batch.slots[lane]];
         voice.filterState = { ic1[lane], ic2[lane] };
-        float* out = batch.outputs[first + lane].data();
+        float* out = batch.outputs[lane].data();
         for (std::size_t i = 0; i < frames; ++i)
-            out[i] = frameLanes[i].low[first + lane];
+            out[i] = frameLanes[i].low[lane];
     }
 }
 

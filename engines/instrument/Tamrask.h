@@ -57,8 +57,8 @@ public:
     static constexpr std::optional<std::size_t> glideSlot = std::nullopt;
 
     Tamrask() noexcept;
-    // Runs the voices' oscillators side by side in the build for every processor, not the one for processors
-    // with wider vectors: the samples are the same.
+    // Runs the loops that take voices or frames side by side (oscillators, filter designs, filters) in the build
+    // for every processor, not the one for processors with wider vectors: the samples are the same.
     void useBaselineBuild() noexcept;
 
     void prepare(double sampleRate) noexcept;
@@ -82,8 +82,9 @@ private:
     void setSpanDesign(std::size_t v, const StateVariableFilter::Coefficients& c) noexcept;
     // Zero mix and designs in lane v for frames from to to - 1, which the filters then hold still.
     void silenceLane(std::size_t v, std::size_t from, std::size_t to) noexcept;
+    // The first lanes (four, eight or sixteen) through their filters, into the batch's outputs.
     template <std::size_t lanes>
-    void filterGroup(VoicePool& voices, VoiceBatch& batch, std::size_t first) noexcept;
+    void filterGroup(VoicePool& voices, VoiceBatch& batch) noexcept;
     // Batch entries first to first + blepPairLanes - 1 (those there are) through their oscillators side by
     // side, into the mix lanes.
     void oscillateGroup(VoicePool& voices, const VoiceBatch& batch, std::size_t first) noexcept;
@@ -150,14 +151,14 @@ private:
     // Lanes from this one on hold zeros in every frame.
     std::size_t lanesInUse = 0;
 
-    // The filters of lanes first to first + lanes - 1 through the span, in the wide build and the baseline one;
-    // the state of lane first + l in ic1[l] and ic2[l].
+    // The filters of the first lanes through the span, in the wide build and the baseline one; the state of
+    // lane l in ic1[l] and ic2[l].
     template <std::size_t lanes>
-    static void filterWide(FrameLanes* frameLanes, const FilterLanes& span, bool steady, std::size_t frames,
-                           std::size_t first, float* ic1, float* ic2) noexcept;
+    static void filterWide(FrameLanes* frameLanes, const FilterLanes& span, bool steady, std::size_t frames, float* ic1,
+                           float* ic2) noexcept;
     template <std::size_t lanes>
     static void filterBaseline(FrameLanes* frameLanes, const FilterLanes& span, bool steady, std::size_t frames,
-                               std::size_t first, float* ic1, float* ic2) noexcept;
+                               float* ic1, float* ic2) noexcept;
     bool wideFilters = false;
 };
 } // namespace duzazederu::instrument
