@@ -2,6 +2,7 @@
 
 #include "BlepOscillator.h"
 #include "engines/common/FastMath.h"
+#include "engines/common/WideBuild.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,63 @@
 
 namespace duzazederu::instrument
 {
+namespace
+{
+HALVO_WIDE_BUILD void runBlepPairsWide(BlepPairLanes& lanes) noexcept
+{
+    runBlepPairs(lanes);
+}
+
+void runBlepPairsBaseline(BlepPairLanes& lanes) noexcept
+{
+    runBlepPairs(lanes);
+}
+} // namespace
+
+// The design of every frame, each from its own level: exp2 and tan have no branches, so frames run side by
+// side and give the values the design of one frame gives.
+template <typename Sweep>
+HALVO_INLINE_INTO_BOTH_WIDTHS void designSweep(Sweep& sweep) noexcept
+{
+    for (std::size_t i = 0; i < sweep.frames; ++i)
+    {
+        const double octaves = sweep.keyOctaves + static_cast<double>(sweep.levels[i]) * sweep.octavesPerLevel;
+        const double g = StateVariableFilter::gain(sweep.cutoff * fastmath::exp2(octaves), sweep.sampleRate);
+        const StateVariableFilter::Coefficients c =
+            StateVariableFilter::coefficients(static_cast<float>(g), sweep.resonance);
+        sweep.g[i] = c.g;
+        sweep.inverseDenominator[i] = c.inverseDenominator;
+        sweep.inputGain[i] = c.inputGain;
+        sweep.twiceG[i] = c.twiceG;
+    }
+}
+
+HALVO_WIDE_BUILD void Tamrask::sweepWide(FilterSweep& sweep) noexcept
+{
+    designSweep(sweep);
+}
+
+void Tamrask::sweepBaseline(FilterSweep& sweep) noexcept
+{
+    designSweep(sweep);
+}
+
+Tamrask::Tamrask() noexcept
+    : oscillatorLoop(widestBuild<BlepPairLoop>(runBlepPairsWide, runBlepPairsBaseline)),
+      sweepLoop(widestBuild<SweepLoop>(sweepWide, sweepBaseline)),
+      wideFilters(processorHasWideVectors())
+{
+    // Lanes no voice has used yet hold zero designs, the span's as well as every frame's.
+    steadyDesigns.fill(true);
+}
+
+void Tamrask::useBaselineBuild() noexcept
+{
+    oscillatorLoop = runBlepPairsBaseline;
+    sweepLoop = sweepBaseline;
+    wideFilters = false;
+}
+
 void Tamrask::prepare(double sampleRate) noexcept
 {
     sr = sampleRate;
@@ -73,23 +131,20 @@ void Tamrask::render(VoicePool& voices, VoiceBatch& batch) noexcept
     {
         const std::size_t slot = batch.slots[v];
         prepareDesigns(v, voices[slot], slot, batch);
-        oscillate(v, voices[slot], batch, [this, v](std::size_t i, float mix) { frameLanes[i].mix[v] = mix; });
-        // Frames after a release has faded filter silence; the voice is freed after the span.
+    }
+    for (std::size_t first = 0; first < batch.count; first += blepPairLanes)
+        oscillateGroup(voices, batch, first);
+    // Frames after a release has faded filter silence; the voice is freed after the span.
+    for (std::size_t v = 0; v < batch.count; ++v)
         silenceLane(v, batch.sounding[v], batch.frames);
-    }
-    // Eight or four voices to a group.
-    for (std::size_t first = 0; first < batch.count; first += 4)
-    {
-        if (batch.count - first > 4)
-        {
-            filterGroup<8>(voices, batch, first);
-            first += 4;
-        }
-        else
-        {
-            filterGroup<4>(voices, batch, first);
-        }
-    }
+    // All voices in one group of four, eight or sixteen lanes: the lanes' recursions are independent, so the
+    // more of them side by side, the more of each frame's latency they share.
+    if (batch.count > 8)
+        filterGroup<16>(voices, batch);
+    else if (batch.count > 4)
+        filterGroup<8>(voices, batch);
+    else
+        filterGroup<4>(voices, batch);
 }
 
 void Tamrask::prepareDesigns(std::size_t v, const Voice& voice, std::size_t slot, const VoiceBatch& batch) noexcept
@@ -112,10 +167,22 @@ void Tamrask::prepareDesigns(std::size_t v, const Voice& voice, std::size_t slot
     const bool levelHolds = levelMoves == 0;
     steadyDesigns[v] = levelHolds;
     if (levelHolds)
+    {
         setSpanDesign(v, design(levels[0]));
-    else
-        for (std::size_t i = 0; i < frames; ++i)
-            setFrameDesign(v, i, design(levels[i]));
+        return;
+    }
+    sweep.keyOctaves = keyOctaves;
+    sweep.octavesPerLevel = filterEnvelope;
+    sweep.cutoff = filterCutoff;
+    sweep.resonance = filterResonance;
+    sweep.sampleRate = sr;
+    sweep.frames = frames;
+    sweep.levels = levels;
+    sweepLoop(sweep);
+    for (std::size_t i = 0; i < frames; ++i)
+        setFrameDesign(v, i, { sweep.g[i], sweep.inverseDenominator[i], sweep.inputGain[i], sweep.twiceG[i] });
+    // The cache holds the design of a key it was given; the sweep gave it none.
+    filter.forget();
 }
 
 template <typename Emit>
@@ -168,6 +235,42 @@ void Tamrask::oscillate(std::size_t v, Voice& voice, const VoiceBatch& batch, Em
     voice.phases[1] = upperPhase;
 }
 
+void Tamrask::oscillateGroup(VoicePool& voices, const VoiceBatch& batch, std::size_t first) noexcept
+{
+    const std::size_t used = std::min(blepPairLanes, batch.count - first);
+    BlepPairLanes& lanes = oscillatorLanes;
+    lanes.lowerScales = lowerIncrementScales.data();
+    lanes.upperScales = upperIncrementScales.data();
+    lanes.width = p[pulse];
+    lanes.shape = p[shape];
+    // A voice that fades out within the span runs on to its end, silenced afterwards and then freed.
+    lanes.frames = batch.frames;
+    lanes.steadyPitch = batch.steadyPitch;
+    // A lane without a voice: frequency 0, half-way to the width, where it meets no step in a span.
+    static constexpr std::array<double, maxSpanFrames> noFrequency {};
+    for (std::size_t l = 0; l < blepPairLanes; ++l)
+    {
+        const bool voiced = l < used;
+        const Voice* voice = voiced ? &voices[batch.slots[first + l]] : nullptr;
+        lanes.frequencies[l] = voiced ? batch.frequencies[first + l].data() : noFrequency.data();
+        lanes.lowerPhases[l] = voiced ? voice->phases[0] : 0.5 * lanes.width;
+        lanes.upperPhases[l] = voiced ? voice->phases[1] : 0.5 * lanes.width;
+    }
+    lanes.mix = frameLanes[0].mix.data() + first;
+    lanes.mixStride = sizeof(FrameLanes) / sizeof(float);
+    oscillatorLoop(lanes);
+    for (std::size_t l = 0; l < used; ++l)
+    {
+        Voice& voice = voices[batch.slots[first + l]];
+        voice.phases[0] = lanes.lowerPhases[l];
+        voice.phases[1] = lanes.upperPhases[l];
+    }
+    // The lanes past the batch hold zeros again.
+    for (std::size_t l = used; l < blepPairLanes; ++l)
+        for (std::size_t i = 0; i < batch.frames; ++i)
+            frameLanes[i].mix[first + l] = 0.0f;
+}
+
 void Tamrask::renderAlone(Voice& voice, VoiceBatch& batch) noexcept
 {
     float* out = batch.outputs[0].data();
@@ -216,63 +319,116 @@ void Tamrask::silenceLane(std::size_t v, std::size_t from, std::size_t to) noexc
     }
 }
 
+// StateVariableFilter::lowpass for each lane of a group, over the span's frames, with the designs of the span
+// or of each frame.
+template <std::size_t lanes, bool steady, typename FrameLanes, typename FilterLanes>
+HALVO_INLINE_INTO_BOTH_WIDTHS void filterFrames(FrameLanes* frameLanes, const FilterLanes& span, std::size_t frames,
+                                                float* ic1, float* ic2) noexcept
+{
+    float s1[lanes];
+    float s2[lanes];
+    for (std::size_t lane = 0; lane < lanes; ++lane)
+    {
+        s1[lane] = ic1[lane];
+        s2[lane] = ic2[lane];
+    }
+    // Each frame's coefficients and samples are taken into local lanes first, which no store can touch, so
+    // that the lanes run side by side; a steady design is taken once.
+    float g[lanes];
+    float inverseDenominator[lanes];
+    float inputGain[lanes];
+    float twiceG[lanes];
+    auto takeDesign = [&](const FilterLanes& c) {
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+        {
+            g[lane] = c.g[lane];
+            inverseDenominator[lane] = c.inverseDenominator[lane];
+            inputGain[lane] = c.inputGain[lane];
+            twiceG[lane] = c.twiceG[lane];
+        }
+    };
+    if (steady)
+        takeDesign(span);
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        if (!steady)
+            takeDesign(frameLanes[i]);
+        float x[lanes];
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+            x[lane] = frameLanes[i].mix[lane];
+        float low[lanes];
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+        {
+            const float band =
+                (inverseDenominator[lane] * s1[lane] + inputGain[lane] * x[lane]) - inputGain[lane] * s2[lane];
+            low[lane] = s2[lane] + g[lane] * band;
+            s1[lane] = 2.0f * band - s1[lane];
+            s2[lane] += twiceG[lane] * band;
+        }
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+            frameLanes[i].low[lane] = low[lane];
+    }
+    for (std::size_t lane = 0; lane < lanes; ++lane)
+    {
+        ic1[lane] = s1[lane];
+        ic2[lane] = s2[lane];
+    }
+}
+
 template <std::size_t lanes>
-void Tamrask::filterGroup(VoicePool& voices, VoiceBatch& batch, std::size_t first) noexcept
+HALVO_WIDE_BUILD void Tamrask::filterWide(FrameLanes* frameLanes, const FilterLanes& span, bool steady,
+                                          std::size_t frames, float* ic1, float* ic2) noexcept
+{
+    if (steady)
+        filterFrames<lanes, true>(frameLanes, span, frames, ic1, ic2);
+    else
+        filterFrames<lanes, false>(frameLanes, span, frames, ic1, ic2);
+}
+
+template <std::size_t lanes>
+void Tamrask::filterBaseline(FrameLanes* frameLanes, const FilterLanes& span, bool steady, std::size_t frames,
+                             float* ic1, float* ic2) noexcept
+{
+    if (steady)
+        filterFrames<lanes, true>(frameLanes, span, frames, ic1, ic2);
+    else
+        filterFrames<lanes, false>(frameLanes, span, frames, ic1, ic2);
+}
+
+template <std::size_t lanes>
+void Tamrask::filterGroup(VoicePool& voices, VoiceBatch& batch) noexcept
 {
     const std::size_t frames = batch.frames;
-    const std::size_t used = std::min(lanes, batch.count - first);
+    const std::size_t used = std::min(lanes, batch.count);
     float ic1[lanes] {};
     float ic2[lanes] {};
     for (std::size_t lane = 0; lane < used; ++lane)
     {
-        const Voice& voice = voices[batch.slots[first + lane]];
+        const Voice& voice = voices[batch.slots[lane]];
         ic1[lane] = voice.filterState[0];
         ic2[lane] = voice.filterState[1];
     }
 
-    // StateVariableFilter::lowpass, lane by lane, with the designs of the span or of each frame.
-    auto filter = [&](const float* x, const FilterLanes& c, std::size_t offset, float* low) {
-        const float* g = c.g.data() + offset;
-        const float* inverseDenominator = c.inverseDenominator.data() + offset;
-        const float* inputGain = c.inputGain.data() + offset;
-        const float* twiceG = c.twiceG.data() + offset;
-#pragma GCC unroll 1
-        for (std::size_t lane = 0; lane < lanes; ++lane)
-        {
-            const float band =
-                (inverseDenominator[lane] * ic1[lane] + inputGain[lane] * x[lane]) - inputGain[lane] * ic2[lane];
-            low[lane] = ic2[lane] + g[lane] * band;
-            ic1[lane] = 2.0f * band - ic1[lane];
-            ic2[lane] += twiceG[lane] * band;
-        }
-    };
     bool steady = true;
     for (std::size_t lane = 0; lane < lanes; ++lane)
-        steady = steady && steadyDesigns[first + lane];
-    if (steady)
-    {
-        for (std::size_t i = 0; i < frames; ++i)
-            filter(frameLanes[i].mix.data() + first, spanDesigns, first, frameLanes[i].low.data() + first);
-    }
-    else
-    {
+        steady = steady && steadyDesigns[lane];
+    if (!steady)
         for (std::size_t lane = 0; lane < lanes; ++lane)
-            if (steadyDesigns[first + lane])
+            if (steadyDesigns[lane])
                 for (std::size_t i = 0; i < frames; ++i)
-                    setFrameDesign(first + lane, i,
-                                   { spanDesigns.g[first + lane], spanDesigns.inverseDenominator[first + lane],
-                                     spanDesigns.inputGain[first + lane], spanDesigns.twiceG[first + lane] });
-        for (std::size_t i = 0; i < frames; ++i)
-            filter(frameLanes[i].mix.data() + first, frameLanes[i], first, frameLanes[i].low.data() + first);
-    }
+                    setFrameDesign(lane, i,
+                                   { spanDesigns.g[lane], spanDesigns.inverseDenominator[lane],
+                                     spanDesigns.inputGain[lane], spanDesigns.twiceG[lane] });
+    (wideFilters ? filterWide<lanes> : filterBaseline<lanes>) (frameLanes.data(), spanDesigns, steady, frames, ic1,
+                                                               ic2);
 
     for (std::size_t lane = 0; lane < used; ++lane)
     {
-        Voice& voice = voices[batch.slots[first + lane]];
+        Voice& voice = voices[batch.slots[lane]];
         voice.filterState = { ic1[lane], ic2[lane] };
-        float* out = batch.outputs[first + lane].data();
+        float* out = batch.outputs[lane].data();
         for (std::size_t i = 0; i < frames; ++i)
-            out[i] = frameLanes[i].low[first + lane];
+            out[i] = frameLanes[i].low[lane];
     }
 }
 

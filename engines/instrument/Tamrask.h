@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlepPairLanes.h"
 #include "Pan.h"
 #include "RenderPath.h"
 #include "StateVariableFilter.h"
@@ -55,6 +56,11 @@ public:
     static constexpr std::optional<std::size_t> lfoRateSlot = lforate;
     static constexpr std::optional<std::size_t> glideSlot = std::nullopt;
 
+    Tamrask() noexcept;
+    // Runs the loops that take voices or frames side by side (oscillators, filter designs, filters) in the build
+    // for every processor, not the one for processors with wider vectors: the samples are the same.
+    void useBaselineBuild() noexcept;
+
     void prepare(double sampleRate) noexcept;
     // Takes in the span's parameter values and sin(2 pi lfo) for each of its frames.
     void beginSpan(const float* p, const double* lfoSines, std::size_t frames) noexcept;
@@ -76,8 +82,35 @@ private:
     void setSpanDesign(std::size_t v, const StateVariableFilter::Coefficients& c) noexcept;
     // Zero mix and designs in lane v for frames from to to - 1, which the filters then hold still.
     void silenceLane(std::size_t v, std::size_t from, std::size_t to) noexcept;
+    // The first lanes (four, eight or sixteen) through their filters, into the batch's outputs.
     template <std::size_t lanes>
-    void filterGroup(VoicePool& voices, VoiceBatch& batch, std::size_t first) noexcept;
+    void filterGroup(VoicePool& voices, VoiceBatch& batch) noexcept;
+    // Batch entries first to first + blepPairLanes - 1 (those there are) through their oscillators side by
+    // side, into the mix lanes.
+    void oscillateGroup(VoicePool& voices, const VoiceBatch& batch, std::size_t first) noexcept;
+
+    BlepPairLoop oscillatorLoop;
+    // A voice's filter designs for the frames of a span, from its envelope levels, side by side.
+    struct FilterSweep
+    {
+        double keyOctaves;
+        double octavesPerLevel;
+        float cutoff;
+        float resonance;
+        double sampleRate;
+        std::size_t frames;
+        const float* levels;
+        std::array<float, maxSpanFrames> g;
+        std::array<float, maxSpanFrames> inverseDenominator;
+        std::array<float, maxSpanFrames> inputGain;
+        std::array<float, maxSpanFrames> twiceG;
+    };
+    using SweepLoop = void (*)(FilterSweep&) noexcept;
+    static void sweepWide(FilterSweep& sweep) noexcept;
+    static void sweepBaseline(FilterSweep& sweep) noexcept;
+    SweepLoop sweepLoop;
+    FilterSweep sweep {};
+    BlepPairLanes oscillatorLanes {};
 
     double sr = 48000.0;
     const float* p = nullptr;
@@ -117,5 +150,15 @@ private:
     FilterLanes spanDesigns {};
     // Lanes from this one on hold zeros in every frame.
     std::size_t lanesInUse = 0;
+
+    // The filters of the first lanes through the span, in the wide build and the baseline one; the state of
+    // lane l in ic1[l] and ic2[l].
+    template <std::size_t lanes>
+    static void filterWide(FrameLanes* frameLanes, const FilterLanes& span, bool steady, std::size_t frames, float* ic1,
+                           float* ic2) noexcept;
+    template <std::size_t lanes>
+    static void filterBaseline(FrameLanes* frameLanes, const FilterLanes& span, bool steady, std::size_t frames,
+                               float* ic1, float* ic2) noexcept;
+    bool wideFilters = false;
 };
 } // namespace duzazederu::instrument

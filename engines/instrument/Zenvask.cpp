@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 #include <type_traits>
 
@@ -94,6 +95,8 @@ void Zenvask::prepare(double sampleRate) noexcept
     for (auto& kind : decays)
         for (std::size_t k = 0; k < maxDecays; ++k)
             kind[k] = VoiceDecay { k };
+    takenLength = std::numeric_limits<double>::quiet_NaN();
+    decaysHold = false;
     noiseGenerator.reset();
 }
 
@@ -115,6 +118,11 @@ void Zenvask::beginSpan(const float* values, const double*, std::size_t) noexcep
     length = (static_cast<double>(p[tail]) + 0.5) * p[decay];
     noiseCoefficient = static_cast<float>(noiseCoefficients.get(
         p[tone], [this](double t) { return 1.0 - std::exp(-twoPi * (900.0 + 10000.0 * t) / sr); }));
+    // The decays' rates follow the length alone: once a span has taken them without a move, every later span
+    // at that length would find each rate where it is, and leaves them.
+    const bool lengthHolds = length == takenLength;
+    if (lengthHolds && decaysHold)
+        return;
     for (std::size_t kind = 0; kind < drumKinds; ++kind)
     {
         for (std::size_t k = 0; k < maxDecays; ++k)
@@ -124,6 +132,8 @@ void Zenvask::beginSpan(const float* values, const double*, std::size_t) noexcep
                 decays[kind][k].take(1.0 / (time.tau * (time.followsLength ? length : 1.0)), secondsPerSample);
         }
     }
+    takenLength = length;
+    decaysHold = lengthHolds;
 }
 
 void Zenvask::render(VoicePool& voices, VoiceBatch& batch) noexcept

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace duzazederu::instrument
@@ -102,6 +103,9 @@ private:
     LastValueCache<double, double> noiseCoefficients;
     // Each kind's decays, in the voice's decays 0 to 2 (prepare numbers them).
     std::array<std::array<VoiceDecay, maxDecays>, drumKinds> decays {};
+    // The length the decays last took their rates for, and whether that span left every rate where it was.
+    double takenLength = std::numeric_limits<double>::quiet_NaN();
+    bool decaysHold = false;
     NoiseGenerator noiseGenerator;
     std::array<std::array<float, maxSpanFrames>, voiceCount> noiseLows {};
     std::array<std::array<float, maxSpanFrames>, voiceCount> noiseHighs {};
