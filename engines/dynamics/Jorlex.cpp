@@ -42,10 +42,15 @@ HALVO_INLINE_INTO_BOTH_WIDTHS void glide(const Jorlex::Controls& c, Jorlex::Stat
         const auto n = static_cast<std::size_t>(chunk.frames);
         const DryChunk dry(chunk);
         std::array<double, chunkFrames> phases;
-        for (std::size_t i = 0; i < n; ++i)
+        // Frames up to the next wrap run as a loop of their own, so that the wrap is a branch and each phase
+        // waits only on the addition before it.
+        for (std::size_t i = 0; i < n;)
         {
-            phases[i] = lfoPhase;
-            lfoPhase += c.phaseStep;
+            do
+            {
+                phases[i++] = lfoPhase;
+                lfoPhase += c.phaseStep;
+            } while (i < n && lfoPhase < twoPi);
             if (lfoPhase >= twoPi)
                 lfoPhase -= twoPi;
         }
