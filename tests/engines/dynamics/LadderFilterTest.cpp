@@ -109,7 +109,7 @@ TEST(Wendrask, TheDoubledRateAliasesLessThanTheSameLadderAtTheSampleRate)
     for (std::size_t n = 0; n < tone.size(); ++n)
     {
         const double u = tone[n] * gainOf(drive);
-        smoothed += 0.65 * (ladder.step({ u, u }, tuning)[0] - smoothed);
+        smoothed += 0.65 * (duzazederu::firstOf(ladder.step(duzazederu::splat(u), tuning)) - smoothed);
         single[n] = static_cast<float>(smoothed * (1.0 + 0.5 * resonance));
     }
     const std::size_t first = second / 2 - 9600, last = second / 2;
