@@ -2,6 +2,7 @@
 
 #include "DoublePair.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Lane by lane choices on a DoublePair without a branch: a bit mask picks one of two pairs, so that a choice on
@@ -17,6 +18,12 @@ inline DoublePair whereMagnitudeAbove(DoublePair x, double limit, DoublePair abo
     return { _mm_or_pd(_mm_and_pd(mask, above.lanes), _mm_andnot_pd(mask, within.lanes)) };
 }
 
+// Each lane within [-limit, limit] (a NaN becomes limit).
+inline DoublePair limitedMagnitude(DoublePair x, double limit) noexcept
+{
+    return { _mm_min_pd(_mm_max_pd(x.lanes, _mm_set1_pd(-limit)), _mm_set1_pd(limit)) };
+}
+
 // Each lane: the magnitude of m with the sign of x.
 inline DoublePair withSignOf(DoublePair m, DoublePair x) noexcept
 {
@@ -28,6 +35,12 @@ inline DoublePair whereMagnitudeAbove(DoublePair x, double limit, DoublePair abo
 {
     return { std::fabs(x.first) > limit ? above.first : within.first,
              std::fabs(x.second) > limit ? above.second : within.second };
+}
+
+inline DoublePair limitedMagnitude(DoublePair x, double limit) noexcept
+{
+    const auto limited = [limit](double v) { return std::min(std::max(v, -limit), limit); };
+    return { limited(x.first), limited(x.second) };
 }
 
 inline DoublePair withSignOf(DoublePair m, DoublePair x) noexcept

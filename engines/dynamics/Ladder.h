@@ -17,10 +17,11 @@
 // does not oscillate. The stages run in double and flush to 0 below 1e-25.
 // Each step waits on a chain through the feedback and every stage in turn, so it is arranged to be short:
 // y = (s - G tanh s) + G tanh x, whose first part is known before the step; tanh(tanh q) is one rational
-// function, the other tanh another, both within 4e-7 of the exact functions; each is x R(x^2), R = P / Q by
-// Estrin's scheme, with the limit beyond which it holds its last value chosen by a mask on the side instead of
-// limiting x first; and q's share of the last stage is taken from its output directly,
-// q = (u / D - k' (G^3 s1 + G^2 s2 + G s3) + k' s4) - 2 k' y4 with k' = k / ((1 + g) D) and s4 before the step.
+// function x P(x^2) / Q(x^2), the other tanh another, within 1e-7 of the exact functions, whose Q of degree 3
+// lets the reciprocal start early while the longer P is made; each stage's share is one multiply-add after it;
+// and q takes the last two stages' shares from their outputs, s = 2 y - s before, so that the fourth stage's
+// output reaches the next q through one multiply-add:
+// q = (u / D - k' G^2 (G s1 + s2) + k' (G s3 + s4) before) - 2 k' G y3 - 2 k' y4 with k' = k / ((1 + g) D).
 namespace duzazederu::dynamics
 {
 struct LadderTuning
@@ -44,15 +45,17 @@ inline LadderTuning ladderTuning(double cutoffHz, double resonance, double stepR
 
 namespace ladder
 {
-// An odd function x P(z) / Q(z), z = x^2, with P and Q of degree 4 or 5 (lowest coefficient first), held at its
-// value at the limit beyond it.
-template <std::size_t Terms>
+// An odd function x P(z) / Q(z), z = x^2, held at its value at the limit beyond it; P and Q by their
+// coefficients, lowest first (Q's first is 1). Q has degree 3, so that its reciprocal, the slowest step, starts
+// two multiply-adds after z; P may have up to 16 terms and still be ready, times x, before it.
+template <std::size_t PTerms>
 struct OddRational
 {
-    std::array<double, Terms> p;
-    std::array<double, Terms> q;
+    std::array<double, PTerms> p;
+    std::array<double, 4> q;
     double limit;
 
+    template <std::size_t Terms>
     static constexpr double horner(const std::array<double, Terms>& c, double z) noexcept
     {
         double sum = 0.0;
@@ -65,45 +68,62 @@ struct OddRational
     constexpr double held() const noexcept { return limit * horner(p, limit * limit) / horner(q, limit * limit); }
 };
 
-// c0 + c1 z + ... by Estrin's scheme, three multiply-adds deep: (c4 + c5 z) z^4 + ((c2 + c3 z) z^2 + (c0 + c1 z)).
+// c0 + c1 z + ... by Estrin's scheme: pairs c0 + c1 z, then pairs of pairs with z^2, then with z^4 and z^8, so
+// that 16 terms are four multiply-adds deep.
 template <std::size_t Terms>
-HALVO_INLINE_INTO_EACH_BUILD DoublePair estrin(const std::array<double, Terms>& c, DoublePair z, DoublePair z2,
-                                               DoublePair z4) noexcept
+HALVO_INLINE_INTO_EACH_BUILD DoublePair estrin(const std::array<double, Terms>& c, DoublePair z) noexcept
 {
-    static_assert(Terms == 5 || Terms == 6, "degree 4 or 5");
-    DoublePair top = splat(c[4]);
-    if constexpr (Terms == 6)
-        top = top + splat(c[5]) * z;
-    return z4 * top + (z2 * (splat(c[2]) + splat(c[3]) * z) + (splat(c[0]) + splat(c[1]) * z));
+    static_assert(Terms >= 2 && Terms <= 16, "up to 16 terms");
+    std::array<DoublePair, (Terms + 1) / 2> level;
+    for (std::size_t i = 0; i < level.size(); ++i)
+        level[i] = 2 * i + 1 < Terms ? splat(c[2 * i]) + splat(c[2 * i + 1]) * z
+                                     : splat(c[2 * i]);
+    DoublePair power = z;
+    for (std::size_t count = level.size(); count > 1; count = (count + 1) / 2)
+    {
+        power = power * power;
+        for (std::size_t i = 0; i < count / 2; ++i)
+            level[i] = level[2 * i] + power * level[2 * i + 1];
+        if (count % 2 == 1)
+            level[count / 2] = level[count - 1];
+    }
+    return level[0];
 }
 
-// tanh(tanh q) for |q| <= 8 within 4e-7: P and Q of degree 5 fitted for the smallest largest error on [0, 8].
-constexpr OddRational<6> tanhOfTanh { { 9.999972591105738e-1, 9.123218560050368e-1, 2.2103414070348504e-1,
-                                        1.526356888969783e-2, 2.155916249726303e-4, 2.8464679691087014e-7 },
-                                      { 1.0, 1.578940828621767, 6.738990180631922e-1, 9.118301352495056e-2,
-                                        2.974990063547008e-3, 1.554518942753491e-5 },
-                                      8.0 };
+// tanh(tanh q) for |q| <= 8 within 8.1e-8 (9.5e-8 beyond): P of degree 11 and Q of degree 3 fitted for the smallest
+// largest error on [0, 8].
+constexpr OddRational<12> tanhOfTanh {
+    { 9.99999084603642685e-01, 9.00543557185315093e-01, 1.99220538698186553e-01, 7.82179951683332156e-03,
+      -1.47159862452671527e-04, 4.23801062450317440e-06, -1.10347547941387896e-07, 2.25198035300891618e-09,
+      -3.32456572775653154e-11, 3.28449202537440372e-13, -1.92596026834553555e-15, 5.04123970220240941e-18 },
+    { 1.0, 1.56719199466780795e+00, 6.44119506716254799e-01, 7.12314754896646110e-02 },
+    8.0
+};
 
-// tanh x for |x| <= 9 within 2e-8: P and Q of degree 4 fitted for the smallest largest error on [0, 9]
-// (fastmath::tanhRational's).
-constexpr OddRational<5> tanhOfX { { 9.999999064451756e-1, 1.337318822443317e-1, 3.4865697081989016e-3,
-                                     2.0471595605891634e-5, 1.3183838826202887e-8 },
-                                   { 1.0, 4.6706485126839065e-1, 2.5841935222450697e-2, 3.2713639362793836e-4,
-                                     7.702518240691736e-7 },
-                                   9.0 };
+// tanh x for |x| <= 10 within 2.5e-9 (4.2e-9 beyond): P of degree 7 and Q of degree 3 fitted for the smallest
+// largest error on [0, 10].
+constexpr OddRational<8> tanhOfX {
+    { 9.99999987101771477e-01, 1.31443481167067230e-01, 3.17276393945302861e-03, 1.19332175274167012e-05,
+      -2.40077994943522522e-08, 7.82627837685483447e-11, -2.10655773139337042e-13, 3.00055799722362107e-16 },
+    { 1.0, 4.64776758924951258e-01, 2.47650867732559310e-02, 2.64935484532567970e-04 },
+    10.0
+};
 
-// base + scale f(x) for an odd rational f. f(x) = (scale x) P / Q is multiplied in last, so that
-// base and scale x, known early, wait off the chain through x; beyond the limit a mask picks the held value.
-template <std::size_t Terms>
+// base + scale f(x) for an odd rational f and |x| up to 1e12, where P stays far from overflowing.
+// y = (scale x P) (1 / Q) + base: the reciprocal starts as soon as Q is known and the numerator, known early,
+// waits for it; beyond the limit a mask on the side turns the numerator to 0 and base to base + scale f(limit),
+// so that nothing but z, Q, the reciprocal and one multiply-add lies on the chain through x.
+template <std::size_t PTerms>
 HALVO_INLINE_INTO_EACH_BUILD DoublePair addScaled(DoublePair base, DoublePair scale, DoublePair x,
-                                                 const OddRational<Terms>& f) noexcept
+                                                 const OddRational<PTerms>& f) noexcept
 {
     const DoublePair z = x * x;
-    const DoublePair z2 = z * z;
-    const DoublePair z4 = z2 * z2;
-    const DoublePair ratio = estrin(f.p, z, z2, z4) / estrin(f.q, z, z2, z4);
-    const DoublePair held = base + scale * withSignOf(splat(f.held()), x);
-    return whereMagnitudeAbove(x, f.limit, held, base + (scale * x) * ratio);
+    const DoublePair reciprocal = splat(1.0) / estrin(f.q, z);
+    const DoublePair zero = splat(0.0);
+    const DoublePair scaled = scale * x;
+    const DoublePair numerator = whereMagnitudeAbove(x, f.limit, zero, scaled) * estrin(f.p, z);
+    const DoublePair start = base + whereMagnitudeAbove(x, f.limit, scale * withSignOf(splat(f.held()), x), zero);
+    return numerator * reciprocal + start;
 }
 } // namespace ladder
 
@@ -119,19 +139,26 @@ public:
         std::array<DoublePair, stages> lifted;
         for (std::size_t n = 0; n < stages; ++n)
             lifted[n] = ladder::addScaled(s[n], splat(-t.G), s[n], ladder::tanhOfX);
-        const DoublePair earlier = ((G * s[0] + s[1]) * G + s[2]) * G;
-        const DoublePair settled = (u * splat(t.inputScale) - feedback * earlier) + feedback * lastBefore;
-        const DoublePair q = settled - (feedback + feedback) * lastOutput;
+        // The last two stages' shares of q through their outputs of the last step: s = 2 y - s before.
+        const DoublePair fG = feedback * G;
+        const DoublePair earlier = (G * s[0] + s[1]) * (G * fG);
+        // Far beyond the first stage's limit, |u / D| is held at 1e6, where q saturates the same, so that P
+        // stays finite.
+        const DoublePair settled = (limitedMagnitude(u * splat(t.inputScale), 1e6) - earlier)
+                                   + (fG * before[0] + feedback * before[1]);
+        const DoublePair q = (settled - (fG + fG) * outputs[0]) - (feedback + feedback) * outputs[1];
         DoublePair y = ladder::addScaled(lifted[0], G, q, ladder::tanhOfTanh);
         s[0] = flushedToZero(y + y - s[0], flushThreshold1e25Double);
         for (std::size_t n = 1; n < stages; ++n)
         {
             y = ladder::addScaled(lifted[n], G, y, ladder::tanhOfX);
-            if (n + 1 == stages)
-                lastBefore = s[n];
+            if (n >= 2)
+            {
+                outputs[n - 2] = y;
+                before[n - 2] = s[n];
+            }
             s[n] = flushedToZero(y + y - s[n], flushThreshold1e25Double);
         }
-        lastOutput = y;
         return y;
     }
 
@@ -141,8 +168,8 @@ private:
     static constexpr std::size_t stages = 4;
     // The stages' states, left and right.
     std::array<DoublePair, stages> s { splat(0.0), splat(0.0), splat(0.0), splat(0.0) };
-    // The fourth stage's output of the last step and its state before it: s4 = 2 y4 - s4 before.
-    DoublePair lastOutput = splat(0.0);
-    DoublePair lastBefore = splat(0.0);
+    // The third and fourth stages' outputs of the last step and their states before it.
+    std::array<DoublePair, 2> outputs { splat(0.0), splat(0.0) };
+    std::array<DoublePair, 2> before { splat(0.0), splat(0.0) };
 };
 } // namespace duzazederu::dynamics

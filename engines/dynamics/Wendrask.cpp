@@ -26,6 +26,9 @@ HALVO_INLINE_INTO_EACH_BUILD void filter(const Wendrask::Controls& c, Wendrask::
     float level = state.envelope;
     DoublePair previous = widened(state.previous[0], state.previous[1]);
     DoublePair smoothed = pairOf(state.smoothed[0], state.smoothed[1]);
+    // The ladder in a local across the span: the output's float stores might otherwise reach its states, which
+    // would then be stored and read back at every step.
+    StereoLadder ladder = state.ladder;
     for (std::int32_t i = 0; i < span.frames; ++i)
     {
         const float l = guardInput(span.left[i]);
@@ -37,15 +40,16 @@ HALVO_INLINE_INTO_EACH_BUILD void filter(const Wendrask::Controls& c, Wendrask::
             return ladderTuning(key.first, static_cast<double>(key.second), stepRate);
         });
         const DoublePair x = widened(l, r);
-        const DoublePair midpoint = state.ladder.step(splat(0.5) * (previous + x) * drive, tuning);
+        const DoublePair midpoint = ladder.step(splat(0.5) * (previous + x) * drive, tuning);
         smoothed = smoothed + splat(smoothing) * (midpoint - smoothed);
-        const DoublePair current = state.ladder.step(x * drive, tuning);
+        const DoublePair current = ladder.step(x * drive, tuning);
         smoothed = flushedToZero(smoothed + splat(smoothing) * (current - smoothed), flushThreshold1e25Double);
         previous = x;
         const DoublePair wet = smoothed * splat(c.compensation);
         span.left[i] = mixed(l, firstAsFloat(wet) * c.gain, c.mix);
         span.right[i] = mixed(r, secondAsFloat(wet) * c.gain, c.mix);
     }
+    state.ladder = ladder;
     state.envelope = level;
     state.previous = { firstAsFloat(previous), secondAsFloat(previous) };
     state.smoothed = { firstOf(smoothed), secondOf(smoothed) };
@@ -63,13 +67,6 @@ void filterPlain(const Wendrask::Controls& c, Wendrask::State& state, Span span)
 } // namespace
 
 Wendrask::Wendrask() noexcept : loops(filterFused, filterPlain) {}
-
-double Wendrask::trackedCutoff(float cutoffHz, float trackingOctaves, float level, double sampleRate) noexcept
-{
-    const float e = std::clamp(level, 0.0f, 1.0f);
-    const auto tracked = cutoffHz * static_cast<float>(fastmath::exp2(static_cast<double>(trackingOctaves * e)));
-    return std::clamp(static_cast<double>(tracked), 20.0, 0.4 * sampleRate);
-}
 
 void Wendrask::prepare(double sampleRate) noexcept
 {
