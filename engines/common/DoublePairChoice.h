@@ -18,7 +18,7 @@ inline DoublePair whereMagnitudeAbove(DoublePair x, double limit, DoublePair abo
     return { _mm_or_pd(_mm_and_pd(mask, above.lanes), _mm_andnot_pd(mask, within.lanes)) };
 }
 
-// Each lane within [-limit, limit] (a NaN becomes limit).
+// Each lane within [-limit, limit] (for a NaN lane the result means nothing).
 inline DoublePair limitedMagnitude(DoublePair x, double limit) noexcept
 {
     return { _mm_min_pd(_mm_max_pd(x.lanes, _mm_set1_pd(-limit)), _mm_set1_pd(limit)) };

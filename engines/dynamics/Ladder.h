@@ -76,8 +76,7 @@ HALVO_INLINE_INTO_EACH_BUILD DoublePair estrin(const std::array<double, Terms>& 
     static_assert(Terms >= 2 && Terms <= 16, "up to 16 terms");
     std::array<DoublePair, (Terms + 1) / 2> level;
     for (std::size_t i = 0; i < level.size(); ++i)
-        level[i] = 2 * i + 1 < Terms ? splat(c[2 * i]) + splat(c[2 * i + 1]) * z
-                                     : splat(c[2 * i]);
+        level[i] = 2 * i + 1 < Terms ? splat(c[2 * i]) + splat(c[2 * i + 1]) * z : splat(c[2 * i]);
     DoublePair power = z;
     for (std::size_t count = level.size(); count > 1; count = (count + 1) / 2)
     {
@@ -102,12 +101,11 @@ constexpr OddRational<12> tanhOfTanh {
 
 // tanh x for |x| <= 10 within 2.5e-9 (4.2e-9 beyond): P of degree 7 and Q of degree 3 fitted for the smallest
 // largest error on [0, 10].
-constexpr OddRational<8> tanhOfX {
-    { 9.99999987101771477e-01, 1.31443481167067230e-01, 3.17276393945302861e-03, 1.19332175274167012e-05,
-      -2.40077994943522522e-08, 7.82627837685483447e-11, -2.10655773139337042e-13, 3.00055799722362107e-16 },
-    { 1.0, 4.64776758924951258e-01, 2.47650867732559310e-02, 2.64935484532567970e-04 },
-    10.0
-};
+constexpr OddRational<8> tanhOfX { { 9.99999987101771477e-01, 1.31443481167067230e-01, 3.17276393945302861e-03,
+                                     1.19332175274167012e-05, -2.40077994943522522e-08, 7.82627837685483447e-11,
+                                     -2.10655773139337042e-13, 3.00055799722362107e-16 },
+                                   { 1.0, 4.64776758924951258e-01, 2.47650867732559310e-02, 2.64935484532567970e-04 },
+                                   10.0 };
 
 // base + scale f(x) for an odd rational f and |x| up to 1e12, where P stays far from overflowing.
 // y = (scale x P) (1 / Q) + base: the reciprocal starts as soon as Q is known and the numerator, known early,
@@ -115,7 +113,7 @@ constexpr OddRational<8> tanhOfX {
 // so that nothing but z, Q, the reciprocal and one multiply-add lies on the chain through x.
 template <std::size_t PTerms>
 HALVO_INLINE_INTO_EACH_BUILD DoublePair addScaled(DoublePair base, DoublePair scale, DoublePair x,
-                                                 const OddRational<PTerms>& f) noexcept
+                                                  const OddRational<PTerms>& f) noexcept
 {
     const DoublePair z = x * x;
     const DoublePair reciprocal = splat(1.0) / estrin(f.q, z);
@@ -144,8 +142,8 @@ public:
         const DoublePair earlier = (G * s[0] + s[1]) * (G * fG);
         // Far beyond the first stage's limit, |u / D| is held at 1e6, where q saturates the same, so that P
         // stays finite.
-        const DoublePair settled = (limitedMagnitude(u * splat(t.inputScale), 1e6) - earlier)
-                                   + (fG * before[0] + feedback * before[1]);
+        const DoublePair settled =
+            (limitedMagnitude(u * splat(t.inputScale), 1e6) - earlier) + (fG * before[0] + feedback * before[1]);
         const DoublePair q = (settled - (fG + fG) * outputs[0]) - (feedback + feedback) * outputs[1];
         DoublePair y = ladder::addScaled(lifted[0], G, q, ladder::tanhOfTanh);
         s[0] = flushedToZero(y + y - s[0], flushThreshold1e25Double);
