@@ -18,7 +18,7 @@
 // Each step waits on a chain through the feedback and every stage in turn, so it is arranged to be short:
 // y = (s - G tanh s) + G tanh x, whose first part is known before the step; tanh(tanh q) is one rational
 // function x P(x^2) / Q(x^2), the other tanh another, within 1e-7 of the exact functions, whose Q of degree 3
-// lets the reciprocal start early while the longer P is made; each stage's share is one multiply-add after it;
+// lets the division start early while the longer P is made; each stage's share is one multiply-add after it;
 // and q takes the last two stages' shares from their outputs, s = 2 y - s before, so that the fourth stage's
 // output reaches the next q through one multiply-add:
 // q = (u / D - k' G^2 (G s1 + s2) + k' (G s3 + s4) before) - 2 k' G y3 - 2 k' y4 with k' = k / ((1 + g) D).
@@ -46,8 +46,8 @@ inline LadderTuning ladderTuning(double cutoffHz, double resonance, double stepR
 namespace ladder
 {
 // An odd function x P(z) / Q(z), z = x^2, held at its value at the limit beyond it; P and Q by their
-// coefficients, lowest first (Q's first is 1). Q has degree 3, so that its reciprocal, the slowest step, starts
-// two multiply-adds after z; P may have up to 16 terms and still be ready, times x, before it.
+// coefficients, lowest first (Q's first is 1). Q has degree 3, so that the division, the slowest step, starts
+// two multiply-adds after z; P may have up to 16 terms and still be ready before it ends.
 template <std::size_t PTerms>
 struct OddRational
 {
@@ -108,20 +108,20 @@ constexpr OddRational<8> tanhOfX { { 9.99999987101771477e-01, 1.3144348116706723
                                    10.0 };
 
 // base + scale f(x) for an odd rational f and |x| up to 1e12, where P stays far from overflowing.
-// y = (scale x P) (1 / Q) + base: the reciprocal starts as soon as Q is known and the numerator, known early,
-// waits for it; beyond the limit a mask on the side turns the numerator to 0 and base to base + scale f(limit),
-// so that nothing but z, Q, the reciprocal and one multiply-add lies on the chain through x.
+// y = P (scale x / Q) + base: Q comes first, so that its multiply-adds go ahead of P's, and the division starts as
+// soon as Q is known, with scale x known early; P, made meanwhile, joins it in one multiply-add. Beyond the limit
+// a mask on the side turns scale x to 0 and base to base + scale f(limit), so that nothing but z, Q, the division
+// and one multiply-add lies on the chain through x.
 template <std::size_t PTerms>
 HALVO_INLINE_INTO_EACH_BUILD DoublePair addScaled(DoublePair base, DoublePair scale, DoublePair x,
                                                   const OddRational<PTerms>& f) noexcept
 {
     const DoublePair z = x * x;
-    const DoublePair reciprocal = splat(1.0) / estrin(f.q, z);
+    const DoublePair q = estrin(f.q, z);
     const DoublePair zero = splat(0.0);
-    const DoublePair scaled = scale * x;
-    const DoublePair numerator = whereMagnitudeAbove(x, f.limit, zero, scaled) * estrin(f.p, z);
+    const DoublePair quotient = whereMagnitudeAbove(x, f.limit, zero, scale * x) / q;
     const DoublePair start = base + whereMagnitudeAbove(x, f.limit, scale * withSignOf(splat(f.held()), x), zero);
-    return numerator * reciprocal + start;
+    return estrin(f.p, z) * quotient + start;
 }
 } // namespace ladder
 
