@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engines/common/Biquad.h"
+#include "engines/common/DoublePair.h"
 #include "engines/common/FastMath.h"
 #include "engines/common/FlushToZero.h"
-#include "engines/common/StereoPair.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -33,32 +33,23 @@ inline BandPassDesign designBandPass(double centre, double limitedQ, double samp
     return { alpha / a0, -2.0 * fastmath::cosTurns(turns) / a0, (1.0 - alpha) / a0 };
 }
 
+// Both channels of a gliding band-pass side by side, left and right as a pair, each lane taking the steps of
+// y = b0 x + z1, z1 <- z2 - a1 y, z2 <- -b0 x - a2 y, states below 1e-25 as 0.
 class GlidingBandPass
 {
 public:
-    // One frame through the section designed for it; states below 1e-25 become 0.
-    StereoPair process(float l, float r, const BandPassDesign& d) noexcept
+    // One frame through the section designed for it.
+    DoublePair process(DoublePair x, const BandPassDesign& d) noexcept
     {
-        return { step(left, l, d), step(right, r, d) };
+        const DoublePair b0x = splat(d.b0) * x;
+        const DoublePair y = b0x + z1;
+        z1 = flushedToZero(z2 - splat(d.a1) * y, flushThreshold1e25Double);
+        z2 = flushedToZero(splat(-d.b0) * x - splat(d.a2) * y, flushThreshold1e25Double);
+        return y;
     }
 
 private:
-    struct State
-    {
-        double z1 = 0.0;
-        double z2 = 0.0;
-    };
-
-    static float step(State& s, float input, const BandPassDesign& d) noexcept
-    {
-        const auto x = static_cast<double>(input);
-        const double y = d.b0 * x + s.z1;
-        s.z1 = flushToZero(s.z2 - d.a1 * y, flushThreshold1e25Double);
-        s.z2 = flushToZero(-d.b0 * x - d.a2 * y, flushThreshold1e25Double);
-        return static_cast<float>(y);
-    }
-
-    State left;
-    State right;
+    DoublePair z1 = splat(0.0);
+    DoublePair z2 = splat(0.0);
 };
 } // namespace duzazederu::dynamics

@@ -51,12 +51,36 @@ public:
 
     const Meters& meters() const noexcept { return silent; }
 
+    void useBaselineBuild() noexcept;
+
+    // The span's controls, read once per span, and ln of every centre of the table.
+    struct Controls
+    {
+        float centrePosition;
+        float lfoDepth;
+        double q;
+        float shiftRatio;
+        double phaseStep;
+        float gain;
+        float mix;
+        double rate;
+        const std::array<std::array<double, formantCount>, vowelCount>& logCentres;
+    };
+
+    // What carries over from span to span.
+    struct State
+    {
+        // The LFO's phase in radians, 0 <= phase < 2 pi.
+        double phase = 0.0;
+        std::array<GlidingBandPass, formantCount> formants {};
+    };
+
 private:
+    using Loop = void (*)(const Controls&, State&, Span) noexcept;
+
     double sampleRate = fallbackRate;
-    // The LFO's phase in radians, 0 <= phase < 2 pi.
-    double phase = 0.0;
-    std::array<GlidingBandPass, formantCount> formants {};
-    // ln of every centre of the table.
+    State state;
+    Loop loop;
     std::array<std::array<double, formantCount>, vowelCount> logCentres {};
     DecibelGainCache outputGains;
     Meters silent;

@@ -22,9 +22,13 @@ constexpr int oversampling = 2;
 HALVO_INLINE_INTO_EACH_BUILD void filter(const Wendrask::Controls& c, Wendrask::State& state, Span span) noexcept
 {
     const double stepRate = oversampling * c.rate;
+    const DoublePair drive = splat(c.driveGain);
     float level = state.envelope;
-    StereoLadder::Pair previous { state.previous[0], state.previous[1] };
-    StereoLadder::Pair smoothed = state.smoothed;
+    DoublePair previous = widened(state.previous[0], state.previous[1]);
+    DoublePair smoothed = pairOf(state.smoothed[0], state.smoothed[1]);
+    // The ladder in a local across the span: the output's float stores might otherwise reach its states, which
+    // would then be stored and read back at every step.
+    StereoLadder ladder = state.ladder;
     for (std::int32_t i = 0; i < span.frames; ++i)
     {
         const float l = guardInput(span.left[i]);
@@ -35,24 +39,20 @@ HALVO_INLINE_INTO_EACH_BUILD void filter(const Wendrask::Controls& c, Wendrask::
         const LadderTuning& tuning = state.tunings.get({ fc, c.resonance }, [&](const std::pair<double, float>& key) {
             return ladderTuning(key.first, static_cast<double>(key.second), stepRate);
         });
-        const StereoLadder::Pair x { static_cast<double>(l), static_cast<double>(r) };
-        const StereoLadder::Pair midpoint = state.ladder.step(
-            { 0.5 * (previous[0] + x[0]) * c.driveGain, 0.5 * (previous[1] + x[1]) * c.driveGain }, tuning);
-        for (std::size_t ch = 0; ch < 2; ++ch)
-            smoothed[ch] += smoothing * (midpoint[ch] - smoothed[ch]);
-        const StereoLadder::Pair current = state.ladder.step({ x[0] * c.driveGain, x[1] * c.driveGain }, tuning);
-        for (std::size_t ch = 0; ch < 2; ++ch)
-        {
-            smoothed[ch] += smoothing * (current[ch] - smoothed[ch]);
-            smoothed[ch] = flushToZero(smoothed[ch], flushThreshold1e25Double);
-        }
+        const DoublePair x = widened(l, r);
+        const DoublePair midpoint = ladder.step(splat(0.5) * (previous + x) * drive, tuning);
+        smoothed = smoothed + splat(smoothing) * (midpoint - smoothed);
+        const DoublePair current = ladder.step(x * drive, tuning);
+        smoothed = flushedToZero(smoothed + splat(smoothing) * (current - smoothed), flushThreshold1e25Double);
         previous = x;
-        span.left[i] = mixed(l, static_cast<float>(smoothed[0] * c.compensation) * c.gain, c.mix);
-        span.right[i] = mixed(r, static_cast<float>(smoothed[1] * c.compensation) * c.gain, c.mix);
+        const DoublePair wet = smoothed * splat(c.compensation);
+        span.left[i] = mixed(l, firstAsFloat(wet) * c.gain, c.mix);
+        span.right[i] = mixed(r, secondAsFloat(wet) * c.gain, c.mix);
     }
+    state.ladder = ladder;
     state.envelope = level;
-    state.previous = { static_cast<float>(previous[0]), static_cast<float>(previous[1]) };
-    state.smoothed = smoothed;
+    state.previous = { firstAsFloat(previous), secondAsFloat(previous) };
+    state.smoothed = { firstOf(smoothed), secondOf(smoothed) };
 }
 
 HALVO_FMA_BUILD void filterFused(const Wendrask::Controls& c, Wendrask::State& state, Span span) noexcept
@@ -67,13 +67,6 @@ void filterPlain(const Wendrask::Controls& c, Wendrask::State& state, Span span)
 } // namespace
 
 Wendrask::Wendrask() noexcept : loops(filterFused, filterPlain) {}
-
-double Wendrask::trackedCutoff(float cutoffHz, float trackingOctaves, float level, double sampleRate) noexcept
-{
-    const float e = std::clamp(level, 0.0f, 1.0f);
-    const auto tracked = cutoffHz * static_cast<float>(fastmath::exp2(static_cast<double>(trackingOctaves * e)));
-    return std::clamp(static_cast<double>(tracked), 20.0, 0.4 * sampleRate);
-}
 
 void Wendrask::prepare(double sampleRate) noexcept
 {

@@ -5,8 +5,10 @@
 #include "LoopBuilds.h"
 #include "ProductFrame.h"
 #include "catalog/Catalog.h"
+#include "engines/common/FastMath.h"
 #include "engines/common/LastValueCache.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +47,14 @@ public:
     const Meters& meters() const noexcept { return silent; }
 
     // The cutoff in Hz for a setting of "cutoff" and "tracking" and a follower level.
-    static double trackedCutoff(float cutoffHz, float trackingOctaves, float level, double sampleRate) noexcept;
+    // Inline, so that the loop built for AVX2 calls nothing built for the baseline processor.
+    static HALVO_INLINE_INTO_EACH_BUILD double trackedCutoff(float cutoffHz, float trackingOctaves, float level,
+                                                             double sampleRate) noexcept
+    {
+        const float e = std::clamp(level, 0.0f, 1.0f);
+        const auto tracked = cutoffHz * static_cast<float>(fastmath::exp2(static_cast<double>(trackingOctaves * e)));
+        return std::clamp(static_cast<double>(tracked), 20.0, 0.4 * sampleRate);
+    }
 
     // The span's controls, read once per span.
     struct Controls

@@ -219,4 +219,31 @@ TEST(Jorlex, TheLfoSweepsTheFormantsAndRestsOnTheEndVowels)
     EXPECT_LT(levelAround(0.75), 0.01);
     EXPECT_NEAR(levelAround(0.6), levelAround(0.9), 1e-4);
 }
+TEST(Jorlex, BothBuildsSoundTheSameBitForBit)
+{
+    // The loop built for four doubles to a vector takes the same IEEE steps on every lane as the baseline
+    // build: every sample is the same, through a fast glide, the LFO's wrap and blocks of several sizes.
+    const Signal programme = noise(24000, 11u, 0.5f) + sine(0.5, 700.0, 24000);
+    const Values values =
+        settings(jorlexId, { { "vowel", 1.5f }, { "rate", 8.0f }, { "depth", 2.0f }, { "shift", 5.0f } });
+    DynamicsEngine chosen(jorlexId), baseline(jorlexId);
+    baseline.useBaselineBuild();
+    chosen.prepare(rate, 512);
+    baseline.prepare(rate, 512);
+    Signal left = programme, right = noise(48000, 12u, 0.3f);
+    Signal baselineLeft = left, baselineRight = right;
+    const std::array<std::size_t, 6> blocks { 512, 1, 64, 63, 200, 7 };
+    for (std::size_t first = 0, k = 0; first < left.size(); ++k)
+    {
+        const std::size_t frames = std::min(blocks[k % blocks.size()], left.size() - first);
+        chosen.processBlock(&left[first], &right[first], static_cast<int>(frames), values.data());
+        baseline.processBlock(&baselineLeft[first], &baselineRight[first], static_cast<int>(frames), values.data());
+        first += frames;
+    }
+    for (std::size_t n = 0; n < left.size(); ++n)
+    {
+        ASSERT_EQ(left[n], baselineLeft[n]) << "frame " << n;
+        ASSERT_EQ(right[n], baselineRight[n]) << "frame " << n;
+    }
+}
 } // namespace

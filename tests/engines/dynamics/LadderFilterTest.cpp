@@ -109,7 +109,7 @@ TEST(Wendrask, TheDoubledRateAliasesLessThanTheSameLadderAtTheSampleRate)
     for (std::size_t n = 0; n < tone.size(); ++n)
     {
         const double u = tone[n] * gainOf(drive);
-        smoothed += 0.65 * (ladder.step({ u, u }, tuning)[0] - smoothed);
+        smoothed += 0.65 * (duzazederu::firstOf(ladder.step(duzazederu::splat(u), tuning)) - smoothed);
         single[n] = static_cast<float>(smoothed * (1.0 + 0.5 * resonance));
     }
     const std::size_t first = second / 2 - 9600, last = second / 2;
@@ -158,7 +158,7 @@ TEST(Wendrask, TheQuickTanhAndRearrangedStagesStayNinetyDecibelsBelowTheExactLad
         float drive;
     };
     // Noise, a tone swelling past full scale and its ring-out: soft and hard saturation and the resonance. The
-    // differences measured here: -112 to -128 dB of the output's peak, -96 dB at 20 Hz (-123 dBFS).
+    // differences measured here: -122 to -136 dB of the output's peak, -106 dB at 20 Hz, in both builds.
     Signal swell(24000);
     for (std::size_t n = 0; n < swell.size(); ++n)
         swell[n] = static_cast<float>(1.5 * n / swell.size() * std::sin(2.0 * pi * 220.0 * n / rate));
@@ -168,16 +168,22 @@ TEST(Wendrask, TheQuickTanhAndRearrangedStagesStayNinetyDecibelsBelowTheExactLad
     {
         SCOPED_TRACE("cutoff " + std::to_string(c.cutoff) + ", resonance " + std::to_string(c.resonance) + ", drive "
                      + std::to_string(c.drive));
-        DynamicsEngine engine(wendraskId);
-        engine.prepare(rate, 512);
-        const Rendered out = render(engine, programme,
-                                    settings(wendraskId, { { "cutoff", c.cutoff },
-                                                           { "resonance", c.resonance },
-                                                           { "drive", c.drive },
-                                                           { "tracking", 0.0f },
-                                                           { "output", 0.0f } }));
         const Signal exact = exactLadder(programme, c.cutoff, c.resonance, c.drive);
-        EXPECT_LT(largestDifferenceDb(out.left, exact), -90.0);
+        // The build this processor runs and the baseline build, which rounds without fused multiply-adds.
+        for (const bool baseline : { false, true })
+        {
+            DynamicsEngine engine(wendraskId);
+            if (baseline)
+                engine.useBaselineBuild();
+            engine.prepare(rate, 512);
+            const Rendered out = render(engine, programme,
+                                        settings(wendraskId, { { "cutoff", c.cutoff },
+                                                               { "resonance", c.resonance },
+                                                               { "drive", c.drive },
+                                                               { "tracking", 0.0f },
+                                                               { "output", 0.0f } }));
+            EXPECT_LT(largestDifferenceDb(out.left, exact), -90.0) << (baseline ? "baseline build" : "chosen build");
+        }
     }
 }
 

@@ -193,7 +193,10 @@ struct Golden
 // 3.3e-7 of tanh (its own test and each curve's test against its exact transfer function bound it).
 // Wendrask's ladder takes its tanh from a rational function in double (within 4e-7) instead of the float tanh and
 // sums its stages in an order that shortens the feedback chain: its output stays 90 dB or more below the exact
-// ladder's peak (LadderFilterTest), and its last bits changed.
+// ladder's peak (LadderFilterTest), and its last bits changed. They changed again when the ladder's chain was
+// shortened: rationals with a short denominator (within 1e-7 of tanh and tanh(tanh)), each stage's share added in
+// one multiply-add, the rational's limit chosen by a mask beside the chain and the feedback taken from the last
+// stages' outputs; the output now stays 106 dB or more below the exact ladder's peak.
 // clang-format off
 constexpr Golden golden[] = {
     { 2, 0x3e479c27bd334325ull, 0x3836eb21fae7d552ull },
@@ -213,7 +216,7 @@ constexpr Golden golden[] = {
     { 16, 0x229d1f21d0da842cull, 0x572686231c354f8bull },
     { 17, 0x2303c6f733ab1436ull, 0xcd23d88bab609751ull },
     { 18, 0x3ad600fcebd40114ull, 0x4970d13c33d82eacull },
-    { 19, 0x0aa2b1295915ea0eull, 0x8097dc69f696ef6aull },
+    { 19, 0x5de6aa1608cc2adaull, 0x5edd8c7ece146c42ull },
     { 20, 0x4d92db60e6746befull, 0x679c1bc6c91c70ffull },
     { 21, 0x8501c7e1622dfadaull, 0xa00567d4ebbd502full },
     { 22, 0x0c7feca598ee77feull, 0x78adbdd1f420eb89ull },
