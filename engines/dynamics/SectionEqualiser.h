@@ -6,6 +6,7 @@
 #include "Decibels.h"
 #include "ProductFrame.h"
 #include "SectionChain.h"
+#include "engines/common/HeldControls.h"
 
 #include <array>
 #include <cstddef>

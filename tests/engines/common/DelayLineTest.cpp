@@ -156,4 +156,52 @@ TEST(DelayLine, RunsOfFramesReadAndWriteExactlyAsFramesOneAtATime)
             ASSERT_EQ(byRun.read(delay), byFrame.read(delay)) << "after the run, delay " << delay;
     }
 }
+// A run cut short, its unwritten slots given back, leaves the line as if only the frames written had been
+// claimed: the next writes land after them and every read finds what frames written one at a time left,
+// including where the claim ran up to the wrap and the give-back goes back across it.
+TEST(DelayLine, SlotsGivenBackAreTakenAgainByTheNextWrites)
+{
+    struct Case
+    {
+        std::int32_t length;
+        std::int32_t writesBefore;
+        std::int32_t claimed;
+        std::int32_t written;
+    };
+    const Case cases[] = {
+        { 4096, 1000, 64, 16 },      { 4096, 1000, 64, 0 }, { 4096, 4096 - 40, 40, 25 },
+        { 4096, 4096 - 40, 40, 39 }, { 64, 300, 10, 3 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "length " << c.length << ", after " << c.writesBefore << " writes, "
+                                        << c.written << " of " << c.claimed << " claimed");
+        DelayLine cut;
+        DelayLine byFrame;
+        cut.resize(c.length);
+        byFrame.resize(c.length);
+        float sample = 0.0f;
+        for (std::int32_t t = 0; t < c.writesBefore; ++t, sample += 1.0f)
+        {
+            cut.write(sample);
+            byFrame.write(sample);
+        }
+        float* slots = cut.claim(c.claimed);
+        for (std::int32_t k = 0; k < c.written; ++k, sample += 1.0f)
+        {
+            slots[k] = sample;
+            byFrame.write(sample);
+        }
+        cut.unclaim(c.claimed - c.written);
+        ASSERT_EQ(cut.framesBeforeWrap(), byFrame.framesBeforeWrap());
+        for (std::int32_t t = 0; t < 20; ++t, sample += 1.0f)
+        {
+            cut.write(sample);
+            byFrame.write(sample);
+        }
+        for (std::int32_t delay = 1; delay <= c.length - 2; ++delay)
+            ASSERT_EQ(cut.read(static_cast<double>(delay)), byFrame.read(static_cast<double>(delay)))
+                << "delay " << delay;
+    }
+}
 } // namespace
