@@ -7,6 +7,7 @@
 #include "ProductFrame.h"
 #include "SectionChain.h"
 #include "engines/common/HeldControls.h"
+#include "engines/common/InputGuard.h"
 
 #include <array>
 #include <cstddef>
@@ -47,19 +48,26 @@ public:
         for (const Span chunk : chunksOf(span))
         {
             const auto n = static_cast<std::size_t>(chunk.frames);
+            // A chain that passes its input through leaves the guarded input as the wet signal.
+            if (chain.passesThrough())
+            {
+                for (std::size_t i = 0; i < n; ++i)
+                {
+                    const float l = guardInput(chunk.left[i]);
+                    const float r = guardInput(chunk.right[i]);
+                    chunk.left[i] = mixed(l, l * gain, levels.mix);
+                    chunk.right[i] = mixed(r, r * gain, levels.mix);
+                }
+                continue;
+            }
             const DryChunk dry(chunk);
-            // A chain that passes its input through leaves the dry chunk as the wet one.
             Chunk wetL;
             Chunk wetR;
-            const bool through = chain.passesThrough();
-            if (!through)
-                chain.process(dry.left, dry.right, wetL, wetR, n);
-            const Chunk& fromL = through ? dry.left : wetL;
-            const Chunk& fromR = through ? dry.right : wetR;
+            chain.process(dry.left, dry.right, wetL, wetR, n);
             for (std::size_t i = 0; i < n; ++i)
             {
-                chunk.left[i] = mixed(dry.left[i], fromL[i] * gain, levels.mix);
-                chunk.right[i] = mixed(dry.right[i], fromR[i] * gain, levels.mix);
+                chunk.left[i] = mixed(dry.left[i], wetL[i] * gain, levels.mix);
+                chunk.right[i] = mixed(dry.right[i], wetR[i] * gain, levels.mix);
             }
         }
     }
