@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -20,6 +21,15 @@ DelayLine rampLine(std::int32_t length, std::int32_t written)
     for (std::int32_t t = 0; t < written; ++t)
         line.write(static_cast<float>(t));
     return line;
+}
+
+// Two empty lines of one length: one run the way under test, the other frame by frame.
+std::pair<DelayLine, DelayLine> emptyPair(std::int32_t length)
+{
+    std::pair<DelayLine, DelayLine> lines;
+    lines.first.resize(length);
+    lines.second.resize(length);
+    return lines;
 }
 
 TEST(DelayLine, WholeSampleDelaysReturnTheSampleWrittenThatLongAgo)
@@ -124,10 +134,7 @@ TEST(DelayLine, RunsOfFramesReadAndWriteExactlyAsFramesOneAtATime)
     {
         SCOPED_TRACE(testing::Message() << "length " << c.length << ", after " << c.writesBefore << " writes, delay "
                                         << c.delay << ", " << c.frames << " frames");
-        DelayLine byRun;
-        DelayLine byFrame;
-        byRun.resize(c.length);
-        byFrame.resize(c.length);
+        auto [byRun, byFrame] = emptyPair(c.length);
         std::uint32_t state = 1;
         const auto noise = [&state] {
             state = state * 1664525u + 1013904223u;
@@ -176,10 +183,7 @@ TEST(DelayLine, SlotsGivenBackAreTakenAgainByTheNextWrites)
     {
         SCOPED_TRACE(testing::Message() << "length " << c.length << ", after " << c.writesBefore << " writes, "
                                         << c.written << " of " << c.claimed << " claimed");
-        DelayLine cut;
-        DelayLine byFrame;
-        cut.resize(c.length);
-        byFrame.resize(c.length);
+        auto [cut, byFrame] = emptyPair(c.length);
         float sample = 0.0f;
         for (std::int32_t t = 0; t < c.writesBefore; ++t, sample += 1.0f)
         {
