@@ -10,10 +10,10 @@
 // with d clamped to [1, length - 2]. Read before writing, so a delay of 1 returns the previous sample.
 //
 // Runs of frames: readSpan gives the reads of several frames at one delay as read() would give them one frame
-// at a time, each before its frame's write, and claim hands out those frames' write slots in a row. Where the
-// positions of a run step by exactly one sample and keep the same fraction (everywhere but across the wrap
-// and the few frames where p crosses a power of two, which rounds its fraction afresh), the run interpolates
-// neighbours with that one fraction, loops the compiler vectorises.
+// at a time, each before its frame's write, and claim hands out those frames' write slots in a row (unclaim
+// gives back the last of them, unwritten). Where the positions of a run step by exactly one sample and keep the
+// same fraction (everywhere but across the wrap and the few frames where p crosses a power of two, which rounds
+// its fraction afresh), the run interpolates neighbours with that one fraction, loops the compiler vectorises.
 namespace duzazederu
 {
 class DelayLine
@@ -97,6 +97,10 @@ public:
         writeIndex = wrapped(writeIndex + frames);
         return slots;
     }
+
+    // Gives back the last `frames` write slots claimed (at most the length) and not yet written: the write index
+    // moves back before them, as if they had never been claimed.
+    void unclaim(std::int32_t frames) noexcept { writeIndex = wrapped(writeIndex - frames); }
 
 private:
     double clampedDelay(double delaySamples) const noexcept

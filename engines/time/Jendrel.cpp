@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace duzazederu
 {
@@ -43,6 +44,9 @@ Jendrel::TapGains Jendrel::tapGains(const TapControls& controls) noexcept
 // mean, which the damping takes back into the line frame by frame.
 void Jendrel::openBatch(const float* p) noexcept
 {
+    if (batches.carryOn(p, std::size(parameterIds), rate))
+        return;
+    line.unclaim(batches.unreached());
     std::array<double, taps> delays {};
     std::int32_t most = std::min(static_cast<std::int32_t>(framesPerBatch), line.framesBeforeWrap());
     for (std::size_t n = 0; n < taps; ++n)
@@ -60,20 +64,23 @@ void Jendrel::openBatch(const float* p) noexcept
     }
     const TapGains& gains = tapGainCache.get(controls, tapGains);
 
-    batch.wet[0].fill(0.0f);
-    batch.wet[1].fill(0.0f);
-    std::array<float, framesPerBatch> reads;
+    std::array<std::array<float, framesPerBatch>, taps> reads;
     for (std::size_t n = 0; n < taps; ++n)
-    {
-        line.readSpan(delays[n], frames, reads.data());
-        for (std::size_t k = 0; k < static_cast<std::size_t>(frames); ++k)
-        {
-            batch.wet[0][k] += reads[k] * gains.left[n];
-            batch.wet[1][k] += reads[k] * gains.right[n];
-        }
-    }
+        line.readSpan(delays[n], frames, reads[n].data());
+    // Each side's sum taken tap after tap from 0, frame by frame.
     for (std::size_t k = 0; k < static_cast<std::size_t>(frames); ++k)
-        batch.mean[k] = (batch.wet[0][k] + batch.wet[1][k]) * 0.5f;
+    {
+        float left = 0.0f;
+        float right = 0.0f;
+        for (std::size_t n = 0; n < taps; ++n)
+        {
+            left += reads[n][k] * gains.left[n];
+            right += reads[n][k] * gains.right[n];
+        }
+        batch.wet[0][k] = left;
+        batch.wet[1][k] = right;
+        batch.mean[k] = (left + right) * 0.5f;
+    }
     batch.writes = line.claim(frames);
     batch.damping = dampingCoefficient.forCorner(p[damping]);
     batch.feedback = p[feedback];

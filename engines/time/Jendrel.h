@@ -1,7 +1,7 @@
 #pragma once
 
+#include "CarriedBatches.h"
 #include "DampingCoefficient.h"
-#include "SpanBatches.h"
 #include "TailLength.h"
 #include "catalog/Catalog.h"
 #include "engines/common/DelayLine.h"
@@ -84,7 +84,7 @@ private:
     // Worked out again only when a tap's gain or pan moves.
     LastValueCache<TapControls, TapGains> tapGainCache;
 
-    // A batch of frames sharing the span's values: the echo heard, its mono mean and the line's write slots.
+    // A batch of frames sharing the values: the echo heard, its mono mean and the line's write slots.
     static constexpr std::size_t framesPerBatch = 64;
     struct Batch
     {
@@ -94,7 +94,7 @@ private:
         float damping;
         float feedback;
     };
-    SpanBatches batches;
+    CarriedBatches batches;
     Batch batch {};
 
     void openBatch(const float* p) noexcept;

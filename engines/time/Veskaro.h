@@ -1,8 +1,8 @@
 #pragma once
 
+#include "CarriedBatches.h"
 #include "DampingCoefficient.h"
 #include "LineLengths.h"
-#include "SpanBatches.h"
 #include "TailLength.h"
 #include "TimePrimitives.h"
 #include "catalog/Catalog.h"
@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace duzazederu
 {
@@ -82,7 +83,7 @@ private:
     std::array<float, 2> dampingStates {};
     DampingCoefficient dampingCoefficient;
 
-    // A batch of frames sharing the span's values: the reads of both lines, taken before any of the batch's
+    // A batch of frames sharing the values: the reads of both lines, taken before any of the batch's
     // writes, crossfed into each line's damping input and widened into the echo heard, and the lines' write
     // slots.
     static constexpr std::size_t framesPerBatch = 64;
@@ -94,12 +95,16 @@ private:
         float damping;
         float feedback;
     };
-    SpanBatches batches;
+    CarriedBatches batches;
     Batch batch {};
 
     void openBatch(const float* p) noexcept
     {
         using timeprimitives::millisecondsToSamples;
+        if (batches.carryOn(p, std::size(parameterIds), rate))
+            return;
+        for (DelayLine& line : lines)
+            line.unclaim(batches.unreached());
         const double delayL = millisecondsToSamples(p[timeL], rate);
         const double delayR = millisecondsToSamples(p[timeR], rate);
         const auto n = static_cast<std::int32_t>(batches.open(static_cast<std::size_t>(

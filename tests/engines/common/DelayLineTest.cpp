@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -20,6 +21,15 @@ DelayLine rampLine(std::int32_t length, std::int32_t written)
     for (std::int32_t t = 0; t < written; ++t)
         line.write(static_cast<float>(t));
     return line;
+}
+
+// Two empty lines of one length: one run the way under test, the other frame by frame.
+std::pair<DelayLine, DelayLine> emptyPair(std::int32_t length)
+{
+    std::pair<DelayLine, DelayLine> lines;
+    lines.first.resize(length);
+    lines.second.resize(length);
+    return lines;
 }
 
 TEST(DelayLine, WholeSampleDelaysReturnTheSampleWrittenThatLongAgo)
@@ -124,10 +134,7 @@ TEST(DelayLine, RunsOfFramesReadAndWriteExactlyAsFramesOneAtATime)
     {
         SCOPED_TRACE(testing::Message() << "length " << c.length << ", after " << c.writesBefore << " writes, delay "
                                         << c.delay << ", " << c.frames << " frames");
-        DelayLine byRun;
-        DelayLine byFrame;
-        byRun.resize(c.length);
-        byFrame.resize(c.length);
+        auto [byRun, byFrame] = emptyPair(c.length);
         std::uint32_t state = 1;
         const auto noise = [&state] {
             state = state * 1664525u + 1013904223u;
@@ -154,6 +161,51 @@ TEST(DelayLine, RunsOfFramesReadAndWriteExactlyAsFramesOneAtATime)
         }
         for (const double delay : { 1.0, 1.5, 17.25, static_cast<double>(c.length) - 2.0 })
             ASSERT_EQ(byRun.read(delay), byFrame.read(delay)) << "after the run, delay " << delay;
+    }
+}
+// A run cut short, its unwritten slots given back, leaves the line as if only the frames written had been
+// claimed: the next writes land after them and every read finds what frames written one at a time left,
+// including where the claim ran up to the wrap and the give-back goes back across it.
+TEST(DelayLine, SlotsGivenBackAreTakenAgainByTheNextWrites)
+{
+    struct Case
+    {
+        std::int32_t length;
+        std::int32_t writesBefore;
+        std::int32_t claimed;
+        std::int32_t written;
+    };
+    const Case cases[] = {
+        { 4096, 1000, 64, 16 },      { 4096, 1000, 64, 0 }, { 4096, 4096 - 40, 40, 25 },
+        { 4096, 4096 - 40, 40, 39 }, { 64, 300, 10, 3 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "length " << c.length << ", after " << c.writesBefore << " writes, "
+                                        << c.written << " of " << c.claimed << " claimed");
+        auto [cut, byFrame] = emptyPair(c.length);
+        float sample = 0.0f;
+        for (std::int32_t t = 0; t < c.writesBefore; ++t, sample += 1.0f)
+        {
+            cut.write(sample);
+            byFrame.write(sample);
+        }
+        float* slots = cut.claim(c.claimed);
+        for (std::int32_t k = 0; k < c.written; ++k, sample += 1.0f)
+        {
+            slots[k] = sample;
+            byFrame.write(sample);
+        }
+        cut.unclaim(c.claimed - c.written);
+        ASSERT_EQ(cut.framesBeforeWrap(), byFrame.framesBeforeWrap());
+        for (std::int32_t t = 0; t < 20; ++t, sample += 1.0f)
+        {
+            cut.write(sample);
+            byFrame.write(sample);
+        }
+        for (std::int32_t delay = 1; delay <= c.length - 2; ++delay)
+            ASSERT_EQ(cut.read(static_cast<double>(delay)), byFrame.read(static_cast<double>(delay)))
+                << "delay " << delay;
     }
 }
 } // namespace

@@ -74,11 +74,12 @@ TEST(SectionChain, EverySampleEqualsTheSectionsRunOneAfterTheOther)
                     expectedLeft[i] = reference[k][0].process(expectedLeft[i]);
                     expectedRight[i] = reference[k][1].process(expectedRight[i]);
                 }
-            chain.process(left, right, chunkFrames);
+            Chunk outLeft {}, outRight {};
+            chain.process(left, right, outLeft, outRight, chunkFrames);
             for (std::size_t i = 0; i < left.size(); ++i, ++frame)
             {
-                ASSERT_EQ(left[i], expectedLeft[i]) << "row " << row << ", frame " << frame;
-                ASSERT_EQ(right[i], expectedRight[i]) << "row " << row << ", frame " << frame;
+                ASSERT_EQ(outLeft[i], expectedLeft[i]) << "row " << row << ", frame " << frame;
+                ASSERT_EQ(outRight[i], expectedRight[i]) << "row " << row << ", frame " << frame;
             }
         }
 }

@@ -136,9 +136,9 @@ TEST(TimeEngineFrame, PrepareSilencesPendingEchoesAndReusesLineStorage)
     expectIdentical(after, silence(5000));
 }
 
-// Spans of any length, each with its own control values, sound exactly like their frames handed over one at a
-// time with the same values: the products that work out their modulation ahead in batches size them so that
-// how the frames are split into spans never shows.
+// Spans of any length, with control values that move between spans or hold over several, sound exactly like
+// their frames handed over one at a time with the same values: the products that work out their modulation ahead in
+// batches size them so that how the frames are split into spans never shows.
 TEST(TimeEngineFrame, SpansSoundLikeTheirFramesOneAtATime)
 {
     for (const std::int32_t id : { 35, 36, 37, 38, 39, 41, 42, 43, 44, 45, 46, 47, 48 })
@@ -153,16 +153,17 @@ TEST(TimeEngineFrame, SpansSoundLikeTheirFramesOneAtATime)
         TimeEngine byframe(id);
         byspan.prepare(48000.0, 512);
         byframe.prepare(48000.0, 512);
+        Settings settings(id);
         for (std::size_t begin = 0; begin < input.left.size();)
         {
             const std::size_t length = std::min<std::size_t>(std::uniform_int_distribution<std::size_t>(1, 100)(random),
                                                              input.left.size() - begin);
-            // Every control somewhere in its range, new for each span.
-            Settings settings(id);
-            for (int i = 0; i < descriptor.parameterCount; ++i)
-                settings.set(descriptor.parameters[i].id,
-                             std::uniform_real_distribution<float>(descriptor.parameters[i].minimum,
-                                                                   descriptor.parameters[i].maximum)(random));
+            // Every control somewhere in its range, new for most spans and held over a few spans now and then.
+            if (begin == 0 || std::bernoulli_distribution(0.6)(random))
+                for (int i = 0; i < descriptor.parameterCount; ++i)
+                    settings.set(descriptor.parameters[i].id,
+                                 std::uniform_real_distribution<float>(descriptor.parameters[i].minimum,
+                                                                       descriptor.parameters[i].maximum)(random));
             byspan.processBlock(&spans.left[begin], &spans.right[begin], static_cast<std::int32_t>(length),
                                 settings.values());
             for (std::size_t n = begin; n < begin + length; ++n)
