@@ -64,16 +64,6 @@ public:
 
     StereoPair process(float l, float r) noexcept { return { left.process(l), right.process(r) }; }
 
-    // Whether the section leaves its input exactly as it is: at rest (both states 0) with b0 = 1, b1 = a1 and
-    // b2 = a2, as every section at 0 dB is designed. Then y = x, and b1 x - a1 y and b2 x - a2 y are 0, so it
-    // stays at rest.
-    bool passesThrough() const noexcept
-    {
-        const BiquadCoefficients& c = left.coefficients;
-        return c.b0 == 1.0 && c.b1 == c.a1 && c.b2 == c.a2 && left.z1 == 0.0 && left.z2 == 0.0 && right.z1 == 0.0
-               && right.z2 == 0.0;
-    }
-
     PairedSection paired() const noexcept { return { left.coefficients, left, right }; }
     void keep(const PairedSection& section) noexcept { section.handBack(left, right); }
 
