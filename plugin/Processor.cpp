@@ -203,7 +203,11 @@ void Processor::processSpan(float* left, float* right, int frames, Peaks& peaks)
             dryAlignment.delayInPlace(left, outRight, frames);
     }
 
-    runEngine(wetLeft.data(), wetRight.data(), frames);
+    // Settled values hold for the whole span.
+    if (smoothing.settled())
+        engine->processBlock(wetLeft.data(), wetRight.data(), frames, smoothing.values());
+    else
+        runEngineSmoothing(wetLeft.data(), wetRight.data(), frames);
 
     const float outputPeak =
         crossfade.mix<instrument>(left, outRight, wetLeft.data(), wetRight.data(), frames, smoothing.coefficient());
@@ -214,14 +218,9 @@ void Processor::processSpan(float* left, float* right, int frames, Peaks& peaks)
     feedWaveform(left, frames);
 }
 
-// Settled values hold for the whole span; moving ones take a step before every frame.
-void Processor::runEngine(float* left, float* right, int frames) noexcept
+// Moving values take a step before every frame.
+void Processor::runEngineSmoothing(float* left, float* right, int frames) noexcept
 {
-    if (smoothing.settled())
-    {
-        engine->processBlock(left, right, frames, smoothing.values());
-        return;
-    }
     for (int i = 0; i < frames; ++i)
     {
         smoothing.advance();

@@ -114,7 +114,7 @@ private:
     // Without a right channel the input's left side feeds both and only the left result is written back.
     template <bool instrument>
     void processSpan(float* left, float* right, int frames, Peaks& peaks) noexcept;
-    void runEngine(float* left, float* right, int frames) noexcept;
+    void runEngineSmoothing(float* left, float* right, int frames) noexcept;
     void feedWaveform(const float* left, int frames) noexcept;
     void publishMeters(const Peaks& peaks) noexcept;
 
