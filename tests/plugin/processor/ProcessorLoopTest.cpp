@@ -196,6 +196,52 @@ TEST(ProcessorSmoothing, ArrivesExactlyAtTheTarget)
     }
 }
 
+// However a host sets a value between blocks (automation, a value set and announced apart as a VST3 host's
+// changes arrive, a restored state), the blocks after it glide to it, including after the values had settled.
+TEST(ProcessorSmoothing, EveryWayAHostSetsAValueReachesTheEngine)
+{
+    struct Route
+    {
+        const char* what;
+        void (*set)(Processor&, float timeR);
+    };
+    const Route routes[] {
+        { "automation", [](Processor& p, float timeR) { setRaw(p, "timeR", timeR); } },
+        { "set, then announced",
+          [](Processor& p, float timeR) {
+        auto* parameter = p.parameters.getParameter("timeR");
+        const float normalised = parameter->convertTo0to1(timeR);
+        parameter->setValue(normalised);
+        parameter->sendValueChangedMessageToListeners(normalised);
+         } },
+        { "restored state",
+          [](Processor& p, float timeR) {
+        auto source = makeProcessor(38);
+        setRaw(*source, "timeR", timeR);
+        juce::MemoryBlock state;
+        source->getStateInformation(state);
+        p.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+         } },
+        };
+    for (const Route& route : routes)
+    {
+        SCOPED_TRACE(route.what);
+        RecordedProcessor recorded(38);
+        auto& processor = *recorded.processor;
+        processor.prepareToPlay(testRate, 4800);
+        for (const float timeR : { 1000.0f, 250.0f })
+        {
+            route.set(processor, timeR);
+            for (int block = 0; block < 20; ++block)
+            {
+                auto buffer = constantBuffer(2, 4800, 0.0f);
+                process(processor, buffer);
+            }
+            EXPECT_EQ(recorded.engine->lastValues[1], timeR);
+        }
+    }
+}
+
 TEST(ProcessorSmoothing, SettledValuesReachTheEngineInSpansAndMovingOnesFrameByFrame)
 {
     RecordedProcessor recorded(38);
