@@ -242,8 +242,8 @@ void Processor::feedWaveform(const float* left, int frames) noexcept
 }
 
 // The displays read the latest value of each meter and nothing else through them, so plain stores do. The
-// reductions are asked of the engine only where the faceplate shows them (five calls through the engine's
-// interface are a fair part of a short block's fixed cost); elsewhere they stay 0.
+// reductions are asked of the engine only where the faceplate shows them, the bands' in one call (calls through
+// the engine's interface are a fair part of a short block's fixed cost); elsewhere they stay 0.
 void Processor::publishMeters(const Peaks& peaks) noexcept
 {
     inputLevel.store(peaks.input, std::memory_order_relaxed);
@@ -252,9 +252,11 @@ void Processor::publishMeters(const Peaks& peaks) noexcept
         || traits.meter == duzazederu::MeterKind::levelAndReductionReadout)
         reductionLevel.store(engine->gainReduction(), std::memory_order_relaxed);
     if (traits.equaliserView)
-        for (int band = 0; band < 4; ++band)
-            bandReductionLevels[static_cast<std::size_t>(band)].store(engine->bandReduction(band),
-                                                                      std::memory_order_relaxed);
+    {
+        const std::array<float, 4> bands = engine->bandReductions();
+        for (std::size_t band = 0; band < bands.size(); ++band)
+            bandReductionLevels[band].store(bands[band], std::memory_order_relaxed);
+    }
 }
 
 // Worked out afresh from the parameters' current values whenever the host asks. JUCE's VST3 wrapper asks

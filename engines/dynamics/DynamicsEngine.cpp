@@ -98,6 +98,11 @@ float DynamicsEngine::bandReduction(std::int32_t band) const noexcept
     return std::visit([index](const auto& running) { return running.meters().bands[index]; }, product);
 }
 
+std::array<float, 4> DynamicsEngine::bandReductions() const noexcept
+{
+    return std::visit([](const auto& running) { return running.meters().bands; }, product);
+}
+
 std::int32_t DynamicsEngine::latencySamples() const noexcept
 {
     return runningLatency(product);

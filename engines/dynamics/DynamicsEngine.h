@@ -27,6 +27,7 @@
 #include "engines/common/ParameterIntake.h"
 #include "engines/common/ProductList.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -75,6 +76,8 @@ public:
     void process(float* left, float* right, const float* values) noexcept { processBlock(left, right, 1, values); }
 
     float bandReduction(std::int32_t band) const noexcept;
+    // All four as bandReduction gives them, read at once.
+    std::array<float, 4> bandReductions() const noexcept;
     std::int32_t latencySamples() const noexcept;
     float gainReduction() const noexcept;
 

@@ -304,6 +304,31 @@ TEST(ProcessorMeters, PublishBlockPeaks)
     }
 }
 
+// A loud tone in the dynamic equaliser's lowest band: the band meters the spectrum view reads show the
+// reduction of each of the engine's bands after the block.
+TEST(ProcessorMeters, BandMetersShowTheEnginesBands)
+{
+    auto processor = makeProcessor(17);
+    processor->prepareToPlay(testRate, 480);
+    for (int block = 0; block < 100; ++block)
+    {
+        juce::AudioBuffer<float> buffer(2, 480);
+        for (int i = 0; i < 480; ++i)
+        {
+            const double seconds = (block * 480 + i) / testRate;
+            const auto tone = static_cast<float>(0.9 * std::sin(juce::MathConstants<double>::twoPi * 120.0 * seconds));
+            buffer.setSample(0, i, tone);
+            buffer.setSample(1, i, tone);
+        }
+        process(*processor, buffer);
+    }
+    EXPECT_NE(processor->bandReductionLevels[0].load(), 0.0f);
+    for (int band = 0; band < 4; ++band)
+        EXPECT_EQ(processor->bandReductionLevels[static_cast<std::size_t>(band)].load(),
+                  processor->getEngine().bandReduction(band))
+            << "band " << band;
+}
+
 TEST(ProcessorWaveform, TakesEveryEighthLeftSampleAcrossBlocks)
 {
     RecordedProcessor recorded(38);
