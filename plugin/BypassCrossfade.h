@@ -18,20 +18,22 @@ public:
     void prepare(bool bypassed) noexcept { wetAmount = bypassed ? 0.0f : 1.0f; }
     void setBypassed(bool bypassed) noexcept { target = bypassed ? 0.0f : 1.0f; }
 
-    // The mixed frames into outLeft and outRight; answers their peak. Once the amount has arrived it holds and
-    // takes no step.
-    float mix(const float* dryLeft, const float* dryRight, const float* wetLeft, const float* wetRight, int frames,
-              float coefficient, float* outLeft, float* outRight) noexcept
+    // The mixed frames in place of the dry pair in left and right, or, with silentDry, over a dry pair of
+    // silence whatever left and right hold; answers their peak. Once the amount has arrived it holds and takes
+    // no step.
+    template <bool silentDry>
+    float mix(float* left, float* right, const float* __restrict wetLeft, const float* __restrict wetRight, int frames,
+              float coefficient) noexcept
     {
         if (wetAmount == target)
-            return mixHeld(dryLeft, dryRight, wetLeft, wetRight, frames, outLeft, outRight);
+            return mixHeld<silentDry>(left, right, wetLeft, wetRight, frames);
         float peak = 0.0f;
         for (int i = 0; i < frames; ++i)
         {
             wetAmount = smoothTowards(wetAmount, target, coefficient);
-            outLeft[i] = guarded(dryLeft[i] + (wetLeft[i] - dryLeft[i]) * wetAmount);
-            outRight[i] = guarded(dryRight[i] + (wetRight[i] - dryRight[i]) * wetAmount);
-            peak = std::max(peak, std::max(std::abs(outLeft[i]), std::abs(outRight[i])));
+            left[i] = mixed(dry<silentDry>(left[i]), wetLeft[i], wetAmount);
+            right[i] = mixed(dry<silentDry>(right[i]), wetRight[i], wetAmount);
+            peak = std::max(peak, std::max(std::abs(left[i]), std::abs(right[i])));
         }
         return peak;
     }
@@ -39,18 +41,27 @@ public:
 private:
     static float guarded(float x) noexcept { return std::abs(x) <= std::numeric_limits<float>::max() ? x : 0.0f; }
 
+    template <bool silentDry>
+    static float dry(float held) noexcept
+    {
+        return silentDry ? 0.0f : held;
+    }
+
+    static float mixed(float dry, float wet, float w) noexcept { return guarded(dry + (wet - dry) * w); }
+
     // The same frames with the amount held, which the compiler takes several at a time.
-    float mixHeld(const float* dryLeft, const float* dryRight, const float* wetLeft, const float* wetRight, int frames,
-                  float* outLeft, float* outRight) const noexcept
+    template <bool silentDry>
+    float mixHeld(float* left, float* right, const float* __restrict wetLeft, const float* __restrict wetRight,
+                  int frames) const noexcept
     {
         const float w = wetAmount;
         std::int32_t peak = 0;
         for (int i = 0; i < frames; ++i)
         {
-            const float l = guarded(dryLeft[i] + (wetLeft[i] - dryLeft[i]) * w);
-            const float r = guarded(dryRight[i] + (wetRight[i] - dryRight[i]) * w);
-            outLeft[i] = l;
-            outRight[i] = r;
+            const float l = mixed(dry<silentDry>(left[i]), wetLeft[i], w);
+            const float r = mixed(dry<silentDry>(right[i]), wetRight[i], w);
+            left[i] = l;
+            right[i] = r;
             peak = peakbits::larger(peak, peakbits::larger(peakbits::magnitude(l), peakbits::magnitude(r)));
         }
         return peakbits::toFloat(peak);

@@ -17,31 +17,31 @@ public:
     {
         latency = latencySamples;
         const auto length = static_cast<std::size_t>(std::max(latencySamples + 1, 1));
-        left.assign(length, 0.0f);
-        right.assign(length, 0.0f);
+        lineLeft.assign(length, 0.0f);
+        lineRight.assign(length, 0.0f);
         writeIndex = 0;
     }
 
     bool delays() const noexcept { return latency > 0; }
 
-    // The frames' delayed dry pair into delayedLeft and delayedRight.
-    void align(const float* inLeft, const float* inRight, int frames, float* delayedLeft, float* delayedRight) noexcept
+    // Replaces the frames of left and right with the pair as it came in the latency before.
+    void delayInPlace(float* left, float* right, int frames) noexcept
     {
-        const auto length = static_cast<std::uint32_t>(left.size());
+        const auto length = static_cast<std::uint32_t>(lineLeft.size());
         for (int i = 0; i < frames; ++i)
         {
-            left[writeIndex] = inLeft[i];
-            right[writeIndex] = inRight[i];
+            lineLeft[writeIndex] = left[i];
+            lineRight[writeIndex] = right[i];
             writeIndex = writeIndex + 1 == length ? 0 : writeIndex + 1;
-            delayedLeft[i] = left[writeIndex];
-            delayedRight[i] = right[writeIndex];
+            left[i] = lineLeft[writeIndex];
+            right[i] = lineRight[writeIndex];
         }
     }
 
 private:
     std::int32_t latency = 0;
-    std::vector<float> left;
-    std::vector<float> right;
+    std::vector<float> lineLeft;
+    std::vector<float> lineRight;
     std::uint32_t writeIndex = 0;
 };
 } // namespace halvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,11 @@ public:
     virtual void processBlock(float* left, float* right, std::int32_t frames, const float* values) = 0;
     void process(float* left, float* right, const float* values) { processBlock(left, right, 1, values); }
     virtual float bandReduction(std::int32_t band) = 0;
+    // The four bands' reductions at once, for the meters that show them every block.
+    virtual std::array<float, 4> bandReductions()
+    {
+        return { bandReduction(0), bandReduction(1), bandReduction(2), bandReduction(3) };
+    }
     virtual std::int32_t latencySamples() = 0;
     virtual float gainReduction() = 0;
     virtual void noteOn(std::int32_t note, float velocity) = 0;

@@ -5,6 +5,7 @@
 #include "engines/common/ProductList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <type_traits>
@@ -55,6 +56,17 @@ public:
             return engine.bandReduction(std::clamp<std::int32_t>(band, 0, 3));
         }
         return 0.0f;
+    }
+
+    std::array<float, 4> bandReductions() override
+    {
+        if constexpr (contract.meters)
+        {
+            static_assert(is<std::array<float, 4> (T::*)() const noexcept, decltype(&T::bandReductions)>,
+                          "std::array<float, 4> bandReductions() const noexcept");
+            return engine.bandReductions();
+        }
+        return {};
     }
 
     std::int32_t latencySamples() override

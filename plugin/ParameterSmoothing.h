@@ -7,32 +7,45 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 namespace halvo
 {
-// The values handed to the engine: each parameter's raw value, read once per block as its target, and
-// followed by a one-pole step per frame. Values that have arrived stay put, so a block that starts settled
-// needs no smoothing at all.
+// The values handed to the engine: each parameter's raw value, read as its target in a block after it changed,
+// and followed by a one-pole step per frame. Values that have arrived stay put, so a block that starts settled
+// needs no smoothing at all. Changes are counted by whoever stores the raw values (after storing them), so that
+// a block with nothing new reads one counter instead of every value.
 class ParameterSmoothing
 {
 public:
     using Values = std::array<float, duzazederu::maxParameters>;
     using RawValues = std::array<std::atomic<float>*, duzazederu::maxParameters>;
 
-    // Values jump to the parameters' current values: no ramp follows a preparation.
-    void prepare(const RawValues& raw, int count, double sampleRate) noexcept
+    // Values jump to the parameters' current values: no ramp follows a preparation. changeCount is the count
+    // read before the values.
+    void prepare(const RawValues& raw, int count, double sampleRate, std::uint32_t changeCount) noexcept
     {
         parameterCount = count;
         for (std::size_t j = 0; j < static_cast<std::size_t>(count); ++j)
             smoothed[j] = raw[j]->load();
+        targets = smoothed;
+        arrived = true;
+        changesTaken = changeCount;
         step = smoothingCoefficient(sampleRate);
     }
 
-    // Once per block: the targets, and whether the values already sit on them.
-    void takeTargets(const RawValues& raw) noexcept
+    // Once per block, with the change count read before the values: the targets, and whether the values
+    // already sit on them.
+    void takeTargets(const RawValues& raw, std::uint32_t changeCount) noexcept
     {
-        for (std::size_t j = 0; j < static_cast<std::size_t>(parameterCount); ++j)
-            targets[j] = raw[j]->load(std::memory_order_relaxed);
+        if (changeCount != changesTaken)
+        {
+            changesTaken = changeCount;
+            for (std::size_t j = 0; j < static_cast<std::size_t>(parameterCount); ++j)
+                targets[j] = raw[j]->load(std::memory_order_relaxed);
+        }
+        else if (arrived)
+            return;
         arrived = std::equal(targets.begin(), targets.begin() + parameterCount, smoothed.begin());
     }
 
@@ -56,5 +69,6 @@ private:
     Values smoothed {};
     float step = 0.001f;
     bool arrived = false;
+    std::uint32_t changesTaken = 0;
 };
 } // namespace halvo

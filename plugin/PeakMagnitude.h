@@ -34,14 +34,19 @@ inline std::int32_t larger(std::int32_t a, std::int32_t b) noexcept
 }
 } // namespace peakbits
 
-// The largest |x| of both channels' frames, a NaN counted as 0.
-inline float inputPeak(const float* left, const float* right, int frames) noexcept
+// Copies both channels' frames and answers the largest |x| among them, a NaN counted as 0: one pass for both jobs.
+inline float copyWithPeak(const float* left, const float* right, int frames, float* __restrict copyLeft,
+                          float* __restrict copyRight) noexcept
 {
     std::int32_t peak = 0;
     for (int i = 0; i < frames; ++i)
     {
-        const std::int32_t l = peakbits::magnitude(left[i]);
-        const std::int32_t r = peakbits::magnitude(right[i]);
+        const float leftSample = left[i];
+        const float rightSample = right[i];
+        copyLeft[i] = leftSample;
+        copyRight[i] = rightSample;
+        const std::int32_t l = peakbits::magnitude(leftSample);
+        const std::int32_t r = peakbits::magnitude(rightSample);
         peak = peakbits::larger(peak, l > peakbits::infinity ? 0 : l);
         peak = peakbits::larger(peak, r > peakbits::infinity ? 0 : r);
     }

@@ -3,6 +3,7 @@
 #include "ImpulseResponse.h"
 #include "ParameterLayout.h"
 #include "PeakMagnitude.h"
+#include "ScopedFlushToZero.h"
 #include "StateXml.h"
 #include "ui/Editor.h"
 
@@ -39,11 +40,20 @@ Processor::Processor(std::int32_t id, std::unique_ptr<Engine> productEngine)
       analyser(traits.equaliserView ? std::make_unique<AnalyserFifo>() : nullptr)
 {
     for (int i = 0; i < descriptor.parameterCount; ++i)
+    {
         rawValues[static_cast<std::size_t>(i)] = parameters.getRawParameterValue(descriptor.parameters[i].id);
+        parameters.addParameterListener(descriptor.parameters[i].id, &parameterChanges);
+    }
     bypassValue = parameters.getRawParameterValue("bypass");
+    keyboardState.addListener(&keyboardNotes);
 }
 
-Processor::~Processor() = default;
+Processor::~Processor()
+{
+    keyboardState.removeListener(&keyboardNotes);
+    for (int i = 0; i < descriptor.parameterCount; ++i)
+        parameters.removeParameterListener(descriptor.parameters[i].id, &parameterChanges);
+}
 
 const juce::String Processor::getName() const
 {
@@ -64,12 +74,14 @@ void Processor::prepareToPlay(double sampleRate, int maximumBlockSize)
     setLatencySamples(latency);
     dryAlignment.prepare(latency);
 
-    smoothing.prepare(rawValues, descriptor.parameterCount, sampleRate);
+    smoothing.prepare(rawValues, descriptor.parameterCount, sampleRate,
+                      parameterChanges.count.load(std::memory_order_acquire));
     crossfade.prepare(bypassValue->load() > 0.5f);
 
     notes.reset();
     engine->allNotesOff();
     keyboardState.reset();
+    keyboardNotes.waiting.store(false);
 
     // An LV2 host learns a parameter's value from the plug-in's patch:Set messages, and JUCE's LV2 wrapper sends
     // one only when a value changes (it answers no patch:Get): a host would know no value for a parameter left
@@ -101,94 +113,114 @@ void Processor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::Mid
 
 void Processor::run(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassFlag)
 {
-    const juce::ScopedNoDenormals noDenormals;
+    const ScopedFlushToZero flushToZero;
     const int channels = buffer.getNumChannels();
     if (channels <= 0)
         return;
 
     const int n = buffer.getNumSamples();
-    if (traits.midiInput)
-    {
-        buffer.clear();
-        keyboardState.processNextMidiBuffer(midi, 0, n, true);
-    }
     float* left = buffer.getWritePointer(0);
     float* right = channels >= 2 ? buffer.getWritePointer(1) : nullptr;
 
-    crossfade.setBypassed(bypassFlag || bypassValue->load() > 0.5f);
-    smoothing.takeTargets(rawValues);
+    crossfade.setBypassed(bypassFlag || bypassValue->load(std::memory_order_relaxed) > 0.5f);
+    smoothing.takeTargets(rawValues, parameterChanges.count.load(std::memory_order_acquire));
 
-    auto event = midi.cbegin();
-    const auto events = midi.cend();
     Peaks peaks;
-    for (int start = 0; start < n;)
+    if (traits.midiInput)
     {
-        const int frames = takeEventsAndSpan(event, events, start, n);
-        processSpan(left + start, right != nullptr ? right + start : nullptr, frames, peaks);
-        start += frames;
+        // An instrument has no input: its output channels beyond the pair are silence, and the pair's dry
+        // signal is silence whatever the host left in them.
+        for (int channel = 2; channel < channels; ++channel)
+            buffer.clear(channel, 0, n);
+        if (keyboardHasWork(midi))
+            keyboardState.processNextMidiBuffer(midi, 0, n, true);
+        auto event = midi.cbegin();
+        const auto events = midi.cend();
+        for (int start = 0; start < n;)
+        {
+            const int frames = takeEventsAndSpan(event, events, start, n);
+            processSpan<true>(left + start, right != nullptr ? right + start : nullptr, frames, peaks);
+            start += frames;
+        }
     }
+    else
+    {
+        for (int start = 0; start < n; start += spanFrames)
+        {
+            const int frames = std::min(spanFrames, n - start);
+            processSpan<false>(left + start, right != nullptr ? right + start : nullptr, frames, peaks);
+        }
+    }
+    if (!midi.isEmpty())
+        midi.clear();
     publishMeters(peaks);
-    midi.clear();
+}
+
+bool Processor::keyboardHasWork(const juce::MidiBuffer& midi) noexcept
+{
+    if (midi.isEmpty() && !keyboardNotes.waiting.load(std::memory_order_acquire))
+        return false;
+    // Lowered before the keyboard state's lock is taken: a note played after that raises it again.
+    keyboardNotes.waiting.store(false);
+    return true;
 }
 
 int Processor::takeEventsAndSpan(juce::MidiBufferIterator& event, const juce::MidiBufferIterator& end, int start, int n)
 {
     const int frames = std::min(spanFrames, n - start);
-    if (!traits.midiInput)
-        return frames;
     // A span ends before the next event, so every event lands on its own frame.
     for (; event != end && (*event).samplePosition <= start; ++event)
         notes.handle((*event).data, (*event).numBytes, *engine);
     return event != end ? std::min(frames, (*event).samplePosition - start) : frames;
 }
 
+// The engine works on a copy of the input, and the crossfade mixes its result with the dry pair in the host's
+// buffer. An instrument's engine starts from silence, and so does its dry pair.
+template <bool instrument>
 void Processor::processSpan(float* left, float* right, int frames, Peaks& peaks) noexcept
 {
-    // The engine works on copies, so that a mono output still gets a stereo pair.
-    const float* inLeft = left;
-    const float* inRight = right != nullptr ? right : left;
     SpanBuffer wetLeft;
     SpanBuffer wetRight;
-    std::copy(inLeft, inLeft + frames, wetLeft.begin());
-    std::copy(inRight, inRight + frames, wetRight.begin());
-    peaks.input = std::max(peaks.input, inputPeak(inLeft, inRight, frames));
-
-    // The dry pair is the input itself, or the input delayed by the engine's latency.
-    SpanBuffer delayedLeft;
-    SpanBuffer delayedRight;
-    const float* dryLeft = inLeft;
-    const float* dryRight = inRight;
-    if (dryAlignment.delays())
+    // Without a right channel the left one is the input of both sides, and the right result goes here.
+    SpanBuffer monoRight;
+    float* outRight = right;
+    if (right == nullptr)
     {
-        dryAlignment.align(inLeft, inRight, frames, delayedLeft.data(), delayedRight.data());
-        dryLeft = delayedLeft.data();
-        dryRight = delayedRight.data();
+        std::copy(left, left + frames, monoRight.begin());
+        outRight = monoRight.data();
     }
 
-    runEngine(wetLeft.data(), wetRight.data(), frames);
+    if constexpr (instrument)
+    {
+        std::fill(wetLeft.begin(), wetLeft.begin() + frames, 0.0f);
+        std::fill(wetRight.begin(), wetRight.begin() + frames, 0.0f);
+    }
+    else
+    {
+        peaks.input = std::max(peaks.input, copyWithPeak(left, outRight, frames, wetLeft.data(), wetRight.data()));
+        // The dry pair is the input itself, or the input delayed by the engine's latency.
+        if (dryAlignment.delays())
+            dryAlignment.delayInPlace(left, outRight, frames);
+    }
 
-    SpanBuffer outLeft;
-    SpanBuffer outRight;
-    const float outputPeak = crossfade.mix(dryLeft, dryRight, wetLeft.data(), wetRight.data(), frames,
-                                           smoothing.coefficient(), outLeft.data(), outRight.data());
+    // Settled values hold for the whole span.
+    if (smoothing.settled())
+        engine->processBlock(wetLeft.data(), wetRight.data(), frames, smoothing.values());
+    else
+        runEngineSmoothing(wetLeft.data(), wetRight.data(), frames);
+
+    const float outputPeak =
+        crossfade.mix<instrument>(left, outRight, wetLeft.data(), wetRight.data(), frames, smoothing.coefficient());
     peaks.output = std::max(peaks.output, outputPeak);
-    std::copy(outLeft.begin(), outLeft.begin() + frames, left);
-    if (right != nullptr)
-        std::copy(outRight.begin(), outRight.begin() + frames, right);
 
     if (analyser != nullptr)
-        analyser->push(outLeft.data(), outRight.data(), static_cast<std::uint32_t>(frames));
-    feedWaveform(outLeft.data(), frames);
+        analyser->push(left, outRight, static_cast<std::uint32_t>(frames));
+    feedWaveform(left, frames);
 }
 
-// Settled values hold for the whole span; moving ones take a step before every frame.
-void Processor::runEngine(float* left, float* right, int frames) noexcept
+// Moving values take a step before every frame.
+void Processor::runEngineSmoothing(float* left, float* right, int frames) noexcept
 {
-    if (smoothing.settled())
-    {
-        engine->processBlock(left, right, frames, smoothing.values());
-        return;
-    }
     for (int i = 0; i < frames; ++i)
     {
         smoothing.advance();
@@ -210,8 +242,8 @@ void Processor::feedWaveform(const float* left, int frames) noexcept
 }
 
 // The displays read the latest value of each meter and nothing else through them, so plain stores do. The
-// reductions are asked of the engine only where the faceplate shows them (five calls through the engine's
-// interface are a fair part of a short block's fixed cost); elsewhere they stay 0.
+// reductions are asked of the engine only where the faceplate shows them, the bands' in one call (calls through
+// the engine's interface are a fair part of a short block's fixed cost); elsewhere they stay 0.
 void Processor::publishMeters(const Peaks& peaks) noexcept
 {
     inputLevel.store(peaks.input, std::memory_order_relaxed);
@@ -220,9 +252,11 @@ void Processor::publishMeters(const Peaks& peaks) noexcept
         || traits.meter == duzazederu::MeterKind::levelAndReductionReadout)
         reductionLevel.store(engine->gainReduction(), std::memory_order_relaxed);
     if (traits.equaliserView)
-        for (int band = 0; band < 4; ++band)
-            bandReductionLevels[static_cast<std::size_t>(band)].store(engine->bandReduction(band),
-                                                                      std::memory_order_relaxed);
+    {
+        const std::array<float, 4> bands = engine->bandReductions();
+        for (std::size_t band = 0; band < bands.size(); ++band)
+            bandReductionLevels[band].store(bands[band], std::memory_order_relaxed);
+    }
 }
 
 // Worked out afresh from the parameters' current values whenever the host asks. JUCE's VST3 wrapper asks

@@ -107,14 +107,36 @@ private:
     // Handles the MIDI events due by frame start and answers how many frames, at most spanFrames, run before
     // the next one.
     int takeEventsAndSpan(juce::MidiBufferIterator& event, const juce::MidiBufferIterator& end, int start, int n);
+    // Whether this block must pass through the keyboard state: host events to show on the on-screen keyboard,
+    // or notes played on it to add to the block.
+    bool keyboardHasWork(const juce::MidiBuffer& midi) noexcept;
     // One span of frames through the engine, the crossfade with the aligned dry pair and the displays, in place.
     // Without a right channel the input's left side feeds both and only the left result is written back.
+    template <bool instrument>
     void processSpan(float* left, float* right, int frames, Peaks& peaks) noexcept;
-    void runEngine(float* left, float* right, int frames) noexcept;
+    void runEngineSmoothing(float* left, float* right, int frames) noexcept;
     void feedWaveform(const float* left, int frames) noexcept;
     void publishMeters(const Peaks& peaks) noexcept;
 
+    // Counts the parameters' changes, each after its new value is stored.
+    struct ChangeCounter final : juce::AudioProcessorValueTreeState::Listener
+    {
+        void parameterChanged(const juce::String&, float) override { count.fetch_add(1, std::memory_order_release); }
+        std::atomic<std::uint32_t> count { 0 };
+    };
+
+    // Notes played on the on-screen keyboard wait in the keyboard state until a block takes them; this flag
+    // says that some may wait. Host events also raise it as they pass, which costs one idle pass at most.
+    struct KeyboardNotes final : juce::MidiKeyboardState::Listener
+    {
+        void handleNoteOn(juce::MidiKeyboardState*, int, int, float) override { waiting.store(true); }
+        void handleNoteOff(juce::MidiKeyboardState*, int, int, float) override { waiting.store(true); }
+        std::atomic<bool> waiting { false };
+    };
+
     ParameterSmoothing::RawValues rawValues {};
+    ChangeCounter parameterChanges;
+    KeyboardNotes keyboardNotes;
     std::atomic<float>* bypassValue = nullptr;
     ParameterSmoothing smoothing;
     BypassCrossfade crossfade;

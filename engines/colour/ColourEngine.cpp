@@ -40,6 +40,7 @@ constexpr double fallbackSampleRate = 48000.0;
 ColourEngine::ColourEngine(std::int32_t catalogId) : ColourEngine(catalogId, StandInOnly {})
 {
     Products::emplace(product, catalogId);
+    spanRunner = runnerOf(product);
 }
 
 ColourEngine::ColourEngine(std::int32_t catalogId, StandInOnly)
@@ -50,6 +51,20 @@ ColourEngine::ColourEngine(std::int32_t catalogId, StandInOnly)
         defaults[static_cast<std::size_t>(i)] = descriptor.parameters[i].defaultValue;
 
     Products::emplaceStandIn(product, catalogId);
+    spanRunner = runnerOf(product);
+}
+
+template <typename Product>
+void ColourEngine::runProduct(ColourEngine& engine, float* left, float* right, std::int32_t frames,
+                              const float* p) noexcept
+{
+    engine.run(*std::get_if<Product>(&engine.product), left, right, frames, p);
+}
+
+ColourEngine::SpanRunner ColourEngine::runnerOf(const Products::Variant<ColourStandIn>& product) noexcept
+{
+    return std::visit([](const auto& running) -> SpanRunner { return &runProduct<std::decay_t<decltype(running)>>; },
+                      product);
 }
 
 void ColourEngine::prepare(double sampleRate, std::int32_t)
@@ -81,16 +96,6 @@ const std::vector<float>& ColourEngine::impulseResponse() const noexcept
                 return none;
         },
         product);
-}
-
-void ColourEngine::processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept
-{
-    // The product's memories are sized by prepare; until then the samples stay as they are.
-    if (!prepared)
-        return;
-
-    const float* p = values != nullptr ? values : defaults.data();
-    std::visit([&](auto& running) { run(running, left, right, frames, p); }, product);
 }
 
 // The values hold still over a span, so the product takes them once.

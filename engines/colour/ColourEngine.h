@@ -45,7 +45,12 @@ public:
     ColourEngine(std::int32_t catalogId, StandInOnly);
 
     void prepare(double sampleRate, std::int32_t maximumBlockSize);
-    void processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept;
+    void processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept
+    {
+        // The product's memories are sized by prepare; until then the samples stay as they are.
+        if (prepared)
+            spanRunner(*this, left, right, frames, values != nullptr ? values : defaults.data());
+    }
     std::int32_t latencySamples() const noexcept { return latency; }
     // Handed to the product that takes a cabinet response; the others have no use for one.
     void setImpulseResponse(const float* samples, std::size_t count);
@@ -67,6 +72,14 @@ private:
     void run(Product& running, float* __restrict left, float* __restrict right, std::int32_t frames,
              const float* p) noexcept;
 
+    // The span of the product the variant holds, chosen when it is emplaced: a span costs one indirect call
+    // instead of a visit.
+    using SpanRunner = void (*)(ColourEngine&, float*, float*, std::int32_t, const float*) noexcept;
+    template <typename Product>
+    static void runProduct(ColourEngine& engine, float* left, float* right, std::int32_t frames,
+                           const float* p) noexcept;
+    static SpanRunner runnerOf(const Products::Variant<ColourStandIn>& product) noexcept;
+
     std::int32_t valueCount = 0;
     std::array<float, maxParameters> defaults {};
 
@@ -75,6 +88,7 @@ private:
     std::int32_t latency = 0;
 
     Products::Variant<ColourStandIn> product;
+    SpanRunner spanRunner;
     colourprimitives::DecibelGain outputGain;
 };
 } // namespace duzazederu

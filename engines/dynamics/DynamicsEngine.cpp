@@ -48,23 +48,34 @@ dynamics::ResponseCurves responseOf(ProductList<Listed...>, std::int32_t catalog
 DynamicsEngine::DynamicsEngine(std::int32_t catalogId) : parameters(buildDynamicsDescriptor(catalogId))
 {
     dynamics::Products::emplace(product, catalogId);
+    spanRunner = runnerOf(product);
 }
 
 DynamicsEngine::DynamicsEngine(std::int32_t catalogId, StandInOnly) : parameters(buildDynamicsDescriptor(catalogId))
 {
     dynamics::Products::emplaceStandIn(product, catalogId);
+    spanRunner = runnerOf(product);
+}
+
+template <typename Product>
+void DynamicsEngine::runProduct(DynamicsEngine& engine, float* left, float* right, std::int32_t frames,
+                                const float* values) noexcept
+{
+    const float* p = engine.parameters.take(values);
+    std::get_if<Product>(&engine.product)->process(p, dynamics::Span { left, right, frames });
+}
+
+DynamicsEngine::SpanRunner DynamicsEngine::runnerOf(
+    const dynamics::Products::Variant<dynamics::PassThrough>& product) noexcept
+{
+    return std::visit([](const auto& running) -> SpanRunner { return &runProduct<std::decay_t<decltype(running)>>; },
+                      product);
 }
 
 void DynamicsEngine::prepare(double sampleRate, std::int32_t)
 {
     rate = sampleRateOrFallback(sampleRate, dynamics::fallbackRate);
     std::visit([this](auto& running) { running.prepare(rate); }, product);
-}
-
-void DynamicsEngine::processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept
-{
-    const float* p = parameters.take(values);
-    std::visit([&](auto& running) { running.process(p, dynamics::Span { left, right, frames }); }, product);
 }
 
 dynamics::ResponseCurves DynamicsEngine::response(std::int32_t catalogId, const float* values, double sampleRate,
@@ -85,6 +96,11 @@ float DynamicsEngine::bandReduction(std::int32_t band) const noexcept
 {
     const auto index = static_cast<std::size_t>(std::clamp(band, 0, 3));
     return std::visit([index](const auto& running) { return running.meters().bands[index]; }, product);
+}
+
+std::array<float, 4> DynamicsEngine::bandReductions() const noexcept
+{
+    return std::visit([](const auto& running) { return running.meters().bands; }, product);
 }
 
 std::int32_t DynamicsEngine::latencySamples() const noexcept

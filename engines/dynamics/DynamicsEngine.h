@@ -27,6 +27,7 @@
 #include "engines/common/ParameterIntake.h"
 #include "engines/common/ProductList.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -68,10 +69,15 @@ public:
     // values is absent or, like the Processor's array, holds maxParameters floats of which the first
     // parameter-count ones are the controls in descriptor order (the rest are read but never used).
     // frames is at least 1.
-    void processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept;
+    void processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept
+    {
+        spanRunner(*this, left, right, frames, values);
+    }
     void process(float* left, float* right, const float* values) noexcept { processBlock(left, right, 1, values); }
 
     float bandReduction(std::int32_t band) const noexcept;
+    // All four as bandReduction gives them, read at once.
+    std::array<float, 4> bandReductions() const noexcept;
     std::int32_t latencySamples() const noexcept;
     float gainReduction() const noexcept;
 
@@ -91,8 +97,17 @@ public:
     void useBaselineBuild() noexcept;
 
 private:
+    // The span of the product the variant holds, chosen when it is emplaced: a span costs one indirect call
+    // instead of a visit.
+    using SpanRunner = void (*)(DynamicsEngine&, float*, float*, std::int32_t, const float*) noexcept;
+    template <typename Product>
+    static void runProduct(DynamicsEngine& engine, float* left, float* right, std::int32_t frames,
+                           const float* values) noexcept;
+    static SpanRunner runnerOf(const dynamics::Products::Variant<dynamics::PassThrough>& product) noexcept;
+
     double rate = dynamics::fallbackRate;
     dynamics::Products::Variant<dynamics::PassThrough> product;
+    SpanRunner spanRunner;
     // Last, after the product's state: its arrays are read only when a control moves.
     ParameterIntake parameters;
 };

@@ -75,6 +75,7 @@ void InstrumentEngine::readProduct()
         if constexpr (Instrument::renderPath == RenderPath::voiceBatch
                       || Instrument::renderPath == RenderPath::drumVoices)
             voiceBatch = std::make_unique<VoiceBatch>();
+        spanRunner = &runProduct<Instrument>;
         },
         product);
 }
@@ -414,20 +415,19 @@ void InstrumentEngine::renderBlock(Instrument& chosen, const float* p, bool valu
     }
 }
 
-void InstrumentEngine::processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept
+template <typename Instrument>
+void InstrumentEngine::runProduct(InstrumentEngine& engine, float* left, float* right, std::size_t frames,
+                                  const float* values) noexcept
 {
-    if (frames <= 0)
-        return;
-    const auto count = static_cast<std::size_t>(frames);
-    if (!prepared || parameters.count() == 0)
+    if (!engine.prepared || engine.parameters.count() == 0)
     {
-        std::fill(left, left + count, 0.0f);
-        std::fill(right, right + count, 0.0f);
+        std::fill(left, left + frames, 0.0f);
+        std::fill(right, right + frames, 0.0f);
         return;
     }
 
-    const float* p = parameters.take(values);
-    const bool valuesMoved = parameters.changed();
-    std::visit([&](auto& chosen) { renderBlock(chosen, p, valuesMoved, left, right, count); }, product);
+    const float* p = engine.parameters.take(values);
+    const bool valuesMoved = engine.parameters.changed();
+    engine.renderBlock(*std::get_if<Instrument>(&engine.product), p, valuesMoved, left, right, frames);
 }
 } // namespace duzazederu

@@ -56,7 +56,11 @@ public:
     InstrumentEngine(std::int32_t catalogId, StandInOnly);
 
     void prepare(double sampleRate, std::int32_t maximumBlockSize);
-    void processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept;
+    void processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept
+    {
+        if (frames > 0)
+            spanRunner(*this, left, right, static_cast<std::size_t>(frames), values);
+    }
     void process(float* left, float* right, const float* values) noexcept { processBlock(left, right, 1, values); }
 
     // Notes outside 0 to 127 and non-finite velocities are ignored; velocity <= 0 releases the note.
@@ -77,8 +81,13 @@ public:
     const instrument::Voice& voice(std::size_t index) const noexcept { return voices[index]; }
 
 private:
-    // What the note operations and the rendering read of the running product's type.
+    // What the note operations and the rendering read of the running product's type, and the block of the
+    // product the variant holds: a block costs one indirect call instead of a visit.
     void readProduct();
+    using BlockRunner = void (*)(InstrumentEngine&, float*, float*, std::size_t, const float*) noexcept;
+    template <typename Instrument>
+    static void runProduct(InstrumentEngine& engine, float* left, float* right, std::size_t frames,
+                           const float* values) noexcept;
 
     // What a frame derives from the parameter values alone, kept until the values move.
     struct FrameSettings
@@ -112,6 +121,7 @@ private:
     void renderSingleVoice(Instrument& chosen, float* left, float* right, std::size_t frames) noexcept;
 
     Products::Variant<instrument::SilentInstrument> product;
+    BlockRunner spanRunner = nullptr;
     // The product's, for the note operations.
     bool monophonic = false;
     bool drumKit = false;

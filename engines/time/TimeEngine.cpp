@@ -61,6 +61,7 @@ TimeEngine::TimeEngine(std::int32_t catalogId)
       ofThisFamily(familyOf(catalogId) == Family::time)
 {
     TimeProducts::emplace(running, catalogId);
+    spanRunner = runnerOf(running);
 }
 
 TimeEngine::TimeEngine(std::int32_t catalogId, StandInOnly)
@@ -68,6 +69,21 @@ TimeEngine::TimeEngine(std::int32_t catalogId, StandInOnly)
       ofThisFamily(familyOf(catalogId) == Family::time)
 {
     TimeProducts::emplaceStandIn(running, catalogId);
+    spanRunner = runnerOf(running);
+}
+
+template <typename Product>
+void TimeEngine::runProduct(TimeEngine& engine, float* left, float* right, std::int32_t frames,
+                            const float* values) noexcept
+{
+    const float* p = engine.parameters.take(values);
+    runSpan(*std::get_if<Product>(&engine.running), left, right, frames, p);
+}
+
+TimeEngine::SpanRunner TimeEngine::runnerOf(const TimeProducts::Variant<TimeStandIn>& product) noexcept
+{
+    return std::visit([](const auto& chosen) -> SpanRunner { return &runProduct<std::decay_t<decltype(chosen)>>; },
+                      product);
 }
 
 void TimeEngine::prepare(double sampleRate, std::int32_t)
@@ -92,13 +108,5 @@ double TimeEngine::tailSeconds(const float* values) const noexcept
             return productTail<Product>(p.data());
         },
         running);
-}
-
-void TimeEngine::processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept
-{
-    if (!prepared || !ofThisFamily)
-        return;
-    const float* p = parameters.take(values);
-    std::visit([&](auto& product) { runSpan(product, left, right, frames, p); }, running);
 }
 } // namespace duzazederu

@@ -47,7 +47,11 @@ public:
     TimeEngine(std::int32_t catalogId, StandInOnly);
 
     void prepare(double sampleRate, std::int32_t maximumBlockSize);
-    void processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept;
+    void processBlock(float* left, float* right, std::int32_t frames, const float* values) noexcept
+    {
+        if (prepared && ofThisFamily)
+            spanRunner(*this, left, right, frames, values);
+    }
     std::int32_t latencySamples() const noexcept { return latency; }
     // The running product's tail with these values, or 0 for a product that stops with its input.
     double tailSeconds(const float* values) const noexcept;
@@ -63,11 +67,20 @@ public:
     }
 
 private:
+    // The span of the product the variant holds, chosen when it is emplaced: a span costs one indirect call
+    // instead of a visit.
+    using SpanRunner = void (*)(TimeEngine&, float*, float*, std::int32_t, const float*) noexcept;
+    template <typename Product>
+    static void runProduct(TimeEngine& engine, float* left, float* right, std::int32_t frames,
+                           const float* values) noexcept;
+    static SpanRunner runnerOf(const TimeProducts::Variant<TimeStandIn>& product) noexcept;
+
     ParameterIntake parameters;
     bool ofThisFamily;
     double rate = 48000.0;
     bool prepared = false;
     std::int32_t latency = 0;
     TimeProducts::Variant<TimeStandIn> running;
+    SpanRunner spanRunner;
 };
 } // namespace duzazederu

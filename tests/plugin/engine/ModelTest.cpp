@@ -65,6 +65,7 @@ struct FakeMeters : FakeEffect
     {
         return band >= 0 && band <= 3 ? bands[static_cast<std::size_t>(band)] : nan;
     }
+    std::array<float, 4> bandReductions() const noexcept { return bands; }
     float gainReduction() const noexcept { return reduction; }
     std::int32_t latencySamples() const noexcept { return latency; }
 
@@ -195,6 +196,7 @@ TEST(ModelMeters, BandIndexIsClampedToTheFourBands)
     };
     for (const Case& c : cases)
         EXPECT_EQ(engine.bandReduction(c.band), c.expected) << "band " << c.band;
+    EXPECT_EQ(engine.bandReductions(), (std::array<float, 4> { 1.0f, 2.0f, 3.0f, 4.0f }));
 }
 
 TEST(ModelMeters, GainReductionAndLatencyFollowTheEngine)

@@ -196,6 +196,52 @@ TEST(ProcessorSmoothing, ArrivesExactlyAtTheTarget)
     }
 }
 
+// However a host sets a value between blocks (automation, a value set and announced apart as a VST3 host's
+// changes arrive, a restored state), the blocks after it glide to it, including after the values had settled.
+TEST(ProcessorSmoothing, EveryWayAHostSetsAValueReachesTheEngine)
+{
+    struct Route
+    {
+        const char* what;
+        void (*set)(Processor&, float timeR);
+    };
+    const Route routes[] {
+        { "automation", [](Processor& p, float timeR) { setRaw(p, "timeR", timeR); } },
+        { "set, then announced",
+          [](Processor& p, float timeR) {
+        auto* parameter = p.parameters.getParameter("timeR");
+        const float normalised = parameter->convertTo0to1(timeR);
+        parameter->setValue(normalised);
+        parameter->sendValueChangedMessageToListeners(normalised);
+         } },
+        { "restored state",
+          [](Processor& p, float timeR) {
+        auto source = makeProcessor(38);
+        setRaw(*source, "timeR", timeR);
+        juce::MemoryBlock state;
+        source->getStateInformation(state);
+        p.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+         } },
+        };
+    for (const Route& route : routes)
+    {
+        SCOPED_TRACE(route.what);
+        RecordedProcessor recorded(38);
+        auto& processor = *recorded.processor;
+        processor.prepareToPlay(testRate, 4800);
+        for (const float timeR : { 1000.0f, 250.0f })
+        {
+            route.set(processor, timeR);
+            for (int block = 0; block < 20; ++block)
+            {
+                auto buffer = constantBuffer(2, 4800, 0.0f);
+                process(processor, buffer);
+            }
+            EXPECT_EQ(recorded.engine->lastValues[1], timeR);
+        }
+    }
+}
+
 TEST(ProcessorSmoothing, SettledValuesReachTheEngineInSpansAndMovingOnesFrameByFrame)
 {
     RecordedProcessor recorded(38);
@@ -256,6 +302,31 @@ TEST(ProcessorMeters, PublishBlockPeaks)
         EXPECT_EQ(processor.inputLevel.load(), 0.0f);
         EXPECT_EQ(processor.outputLevel.load(), 0.0f);
     }
+}
+
+// A loud tone in the dynamic equaliser's lowest band: the band meters the spectrum view reads show the
+// reduction of each of the engine's bands after the block.
+TEST(ProcessorMeters, BandMetersShowTheEnginesBands)
+{
+    auto processor = makeProcessor(17);
+    processor->prepareToPlay(testRate, 480);
+    for (int block = 0; block < 100; ++block)
+    {
+        juce::AudioBuffer<float> buffer(2, 480);
+        for (int i = 0; i < 480; ++i)
+        {
+            const double seconds = (block * 480 + i) / testRate;
+            const auto tone = static_cast<float>(0.9 * std::sin(juce::MathConstants<double>::twoPi * 120.0 * seconds));
+            buffer.setSample(0, i, tone);
+            buffer.setSample(1, i, tone);
+        }
+        process(*processor, buffer);
+    }
+    EXPECT_NE(processor->bandReductionLevels[0].load(), 0.0f);
+    for (int band = 0; band < 4; ++band)
+        EXPECT_EQ(processor->bandReductionLevels[static_cast<std::size_t>(band)].load(),
+                  processor->getEngine().bandReduction(band))
+            << "band " << band;
 }
 
 TEST(ProcessorWaveform, TakesEveryEighthLeftSampleAcrossBlocks)

@@ -149,6 +149,39 @@ TEST_F(InstrumentFixture, PitchWheelSpansTwoSemitones)
     }
 }
 
+// The on-screen keyboard plays into the keyboard state between blocks; the next block plays its notes, once,
+// even when the host sends no events, and the keyboard shows the notes the host plays.
+TEST_F(InstrumentFixture, TheOnScreenKeyboardPlaysInTheNextBlockAndShowsTheHostsNotes)
+{
+    auto& keyboard = recorded.processor->keyboardState;
+    run({});
+    keyboard.noteOn(1, 67, 0.5f);
+    run({});
+    ASSERT_EQ(eventsOf(Event::noteOn).size(), 1u);
+    EXPECT_EQ(eventsOf(Event::noteOn)[0].note, 67);
+    EXPECT_NEAR(eventsOf(Event::noteOn)[0].value, 0.5f, 1.0f / 127.0f);
+
+    run({});
+    keyboard.noteOff(1, 67, 0.0f);
+    run({});
+    EXPECT_EQ(eventsOf(Event::noteOn).size(), 1u);
+    ASSERT_EQ(eventsOf(Event::noteOff).size(), 1u);
+    EXPECT_EQ(eventsOf(Event::noteOff)[0].note, 67);
+
+    juce::MidiBuffer host;
+    host.addEvent(juce::MidiMessage::noteOn(1, 72, 1.0f), 5);
+    run(host);
+    EXPECT_TRUE(keyboard.isNoteOn(1, 72));
+    EXPECT_EQ(eventsOf(Event::noteOn).size(), 2u);
+    host.clear();
+    host.addEvent(juce::MidiMessage::noteOff(1, 72), 5);
+    run(host);
+    run({});
+    EXPECT_FALSE(keyboard.isNoteOn(1, 72));
+    EXPECT_EQ(eventsOf(Event::noteOn).size(), 2u);
+    EXPECT_EQ(eventsOf(Event::noteOff).size(), 2u);
+}
+
 TEST_F(InstrumentFixture, InstrumentsStartFromSilence)
 {
     juce::AudioBuffer<float> buffer = constantBuffer(2, 64, 0.7f);
