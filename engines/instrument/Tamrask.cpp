@@ -127,13 +127,25 @@ void Tamrask::render(VoicePool& voices, VoiceBatch& batch) noexcept
         steadyDesigns[v] = true;
     }
     lanesInUse = batch.count;
+    if (batch.count == 0)
+        return;
     for (std::size_t v = 0; v < batch.count; ++v)
     {
         const std::size_t slot = batch.slots[v];
         prepareDesigns(v, voices[slot], slot, batch);
     }
+    // Two voices or fewer left over cost less one by one than in a group of four lanes.
     for (std::size_t first = 0; first < batch.count; first += blepPairLanes)
-        oscillateGroup(voices, batch, first);
+    {
+        if (batch.count - first > 2)
+        {
+            oscillateGroup(voices, batch, first);
+            continue;
+        }
+        for (std::size_t v = first; v < batch.count; ++v)
+            oscillate(v, voices[batch.slots[v]], batch,
+                      [this, v](std::size_t i, float mix) { frameLanes[i].mix[v] = mix; });
+    }
     // Frames after a release has faded filter silence; the voice is freed after the span.
     for (std::size_t v = 0; v < batch.count; ++v)
         silenceLane(v, batch.sounding[v], batch.frames);
