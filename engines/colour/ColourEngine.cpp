@@ -54,6 +54,37 @@ ColourEngine::ColourEngine(std::int32_t catalogId, StandInOnly)
     spanRunner = runnerOf(product);
 }
 
+// The values hold still over a span, so the product takes them once.
+template <typename Product>
+void ColourEngine::run(Product& running, float* __restrict left, float* __restrict right, std::int32_t frames,
+                       const float* p) noexcept
+{
+    running.update(p);
+    // Each product names its "output" and "mix" slots.
+    const float gain = outputGain.get(p[running.output]);
+    const float mix = p[running.mix];
+    // The guard in a loop of its own, which vectorises, leaves the product's loop its registers.
+    for (std::int32_t i = 0; i < frames; ++i)
+    {
+        left[i] = guardInput(left[i], largestInput);
+        right[i] = guardInput(right[i], largestInput);
+    }
+    const auto outputStage = [&](std::int32_t i, StereoPair dry, StereoPair wet) {
+        left[i] = dry.left + (wet.left * gain - dry.left) * mix;
+        right[i] = dry.right + (wet.right * gain - dry.right) * mix;
+    };
+    if constexpr (processesSpans<Product>)
+        running.processSpan(left, right, frames, outputStage);
+    else
+        for (std::int32_t i = 0; i < frames; ++i)
+        {
+            StereoPair dry { left[i], right[i] };
+            // A product that delays its signal replaces dry with its latency-aligned copy.
+            const StereoPair wet = running.process(dry);
+            outputStage(i, dry, wet);
+        }
+}
+
 template <typename Product>
 void ColourEngine::runProduct(ColourEngine& engine, float* left, float* right, std::int32_t frames,
                               const float* p) noexcept
@@ -96,36 +127,5 @@ const std::vector<float>& ColourEngine::impulseResponse() const noexcept
                 return none;
         },
         product);
-}
-
-// The values hold still over a span, so the product takes them once.
-template <typename Product>
-void ColourEngine::run(Product& running, float* __restrict left, float* __restrict right, std::int32_t frames,
-                       const float* p) noexcept
-{
-    running.update(p);
-    // Each product names its "output" and "mix" slots.
-    const float gain = outputGain.get(p[running.output]);
-    const float mix = p[running.mix];
-    // The guard in a loop of its own, which vectorises, leaves the product's loop its registers.
-    for (std::int32_t i = 0; i < frames; ++i)
-    {
-        left[i] = guardInput(left[i], largestInput);
-        right[i] = guardInput(right[i], largestInput);
-    }
-    const auto outputStage = [&](std::int32_t i, StereoPair dry, StereoPair wet) {
-        left[i] = dry.left + (wet.left * gain - dry.left) * mix;
-        right[i] = dry.right + (wet.right * gain - dry.right) * mix;
-    };
-    if constexpr (processesSpans<Product>)
-        running.processSpan(left, right, frames, outputStage);
-    else
-        for (std::int32_t i = 0; i < frames; ++i)
-        {
-            StereoPair dry { left[i], right[i] };
-            // A product that delays its signal replaces dry with its latency-aligned copy.
-            const StereoPair wet = running.process(dry);
-            outputStage(i, dry, wet);
-        }
 }
 } // namespace duzazederu
