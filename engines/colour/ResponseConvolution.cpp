@@ -5,6 +5,15 @@
 #include <algorithm>
 #include <cstring>
 
+// Four frames sixteen lanes wide give exactly the floats of one frame eight lanes wide as GCC builds them; clang
+// rounds the two builds apart, which would make the output depend on the host's block sizes, so with clang the
+// frames run one by one.
+#if HALVO_HAS_FMA_BUILD && !defined(__clang__)
+#define HALVO_HAS_FOUR_FRAME_BUILD 1
+#else
+#define HALVO_HAS_FOUR_FRAME_BUILD 0
+#endif
+
 namespace duzazederu
 {
 namespace
@@ -92,7 +101,7 @@ void ResponseConvolution::fourDotProductsOneByOne(const float* taps, const float
 
 bool ResponseConvolution::processorRunsWideBuild() noexcept
 {
-#if HALVO_HAS_FMA_BUILD
+#if HALVO_HAS_FOUR_FRAME_BUILD
     __builtin_cpu_init();
     return fastmath::processorHasFusedMultiplyAdd() && __builtin_cpu_supports("avx512f")
            && __builtin_cpu_supports("avx512vl");
@@ -101,7 +110,7 @@ bool ResponseConvolution::processorRunsWideBuild() noexcept
 #endif
 }
 
-#if HALVO_HAS_FMA_BUILD
+#if HALVO_HAS_FOUR_FRAME_BUILD
 // With sixteen lanes to a register, lane m of chain k holds what lane m % 8 of chain 2 k + m / 8 holds in the
 // eight-lane build: the same multiply-adds in the same order, so each frame's sum is the same float. Four frames
 // together read each history vector once and keep sixteen sums in flight.
