@@ -387,9 +387,10 @@ HALVO_INLINE_INTO_BOTH_WIDTHS void filterFrames(FrameLanes* frameLanes, const Fi
     }
 }
 
-template <std::size_t lanes>
-HALVO_WIDE_BUILD void Tamrask::filterWide(FrameLanes* frameLanes, const FilterLanes& span, bool steady,
-                                          std::size_t frames, float* ic1, float* ic2) noexcept
+// The frames with the span's design or with each frame's.
+template <std::size_t lanes, typename FrameLanes, typename FilterLanes>
+HALVO_INLINE_INTO_BOTH_WIDTHS void filterSpan(FrameLanes* frameLanes, const FilterLanes& span, bool steady,
+                                              std::size_t frames, float* ic1, float* ic2) noexcept
 {
     if (steady)
         filterFrames<lanes, true>(frameLanes, span, frames, ic1, ic2);
@@ -398,13 +399,17 @@ HALVO_WIDE_BUILD void Tamrask::filterWide(FrameLanes* frameLanes, const FilterLa
 }
 
 template <std::size_t lanes>
+HALVO_WIDE_BUILD void Tamrask::filterWide(FrameLanes* frameLanes, const FilterLanes& span, bool steady,
+                                          std::size_t frames, float* ic1, float* ic2) noexcept
+{
+    filterSpan<lanes>(frameLanes, span, steady, frames, ic1, ic2);
+}
+
+template <std::size_t lanes>
 void Tamrask::filterBaseline(FrameLanes* frameLanes, const FilterLanes& span, bool steady, std::size_t frames,
                              float* ic1, float* ic2) noexcept
 {
-    if (steady)
-        filterFrames<lanes, true>(frameLanes, span, frames, ic1, ic2);
-    else
-        filterFrames<lanes, false>(frameLanes, span, frames, ic1, ic2);
+    filterSpan<lanes>(frameLanes, span, steady, frames, ic1, ic2);
 }
 
 template <std::size_t lanes>
